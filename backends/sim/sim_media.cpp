@@ -1,0 +1,137 @@
+#include "backends/sim/sim_media.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mav::sim {
+
+SimMovieClip::SimMovieClip(std::string name, double length, float frame_rate)
+    : name_(std::move(name)), frame_rate_(frame_rate) {
+  const double frames = std::floor(length * frame_rate + 0.5);
+  frame_count_ = frames > 0 ? static_cast<std::uint64_t>(frames) : 0;
+  length_ = frame_rate > 0 ? static_cast<double>(frame_count_) / frame_rate : 0;
+}
+
+const SimMovieClip* SimPlayer::sim_clip() const {
+  return static_cast<const SimMovieClip*>(clip_);
+}
+
+void SimPlayer::set_clip(platform::MovieClip* clip) {
+  clip_ = clip;
+  time_ = 0;
+  if (clip_ == nullptr) playing_ = false;
+}
+
+void SimPlayer::play() {
+  // A player without a clip, or with an empty one, never plays.
+  if (clip_ == nullptr || sim_clip()->frame_count() == 0) return;
+  if (!looping_ && time_ >= sim_clip()->length()) time_ = 0;  // a finished clip starts over
+  playing_ = true;
+}
+
+void SimPlayer::set_time(double seconds) {
+  if (std::isnan(seconds)) return;
+  const double end = clip_ ? sim_clip()->length() : 0;
+  time_ = std::clamp(seconds, 0.0, end);
+}
+
+std::int64_t SimPlayer::frame() const {
+  if (clip_ == nullptr || sim_clip()->frame_count() == 0) return 0;
+  const auto f = static_cast<std::int64_t>(std::floor(time_ * sim_clip()->frame_rate()));
+  return std::clamp<std::int64_t>(f, 0, static_cast<std::int64_t>(sim_clip()->frame_count()) - 1);
+}
+
+std::uint64_t SimPlayer::frame_count() const { return clip_ ? sim_clip()->frame_count() : 0; }
+
+float SimPlayer::frame_rate() const { return clip_ ? sim_clip()->frame_rate() : 0.0f; }
+
+void SimPlayer::advance(double seconds) {
+  if (!playing_ || clip_ == nullptr) return;
+  const double length = sim_clip()->length();
+  time_ += seconds;
+  if (time_ < length) return;
+  if (looping_) {
+    time_ = length > 0 ? std::fmod(time_, length) : 0;
+  } else {
+    time_ = length;
+    playing_ = false;
+  }
+  notify_end();
+}
+
+void SimPlayer::reach_end() {
+  if (clip_ == nullptr) return;
+  if (looping_) {
+    time_ = 0;
+  } else {
+    time_ = sim_clip()->length();
+    playing_ = false;
+  }
+  notify_end();
+}
+
+void SimPlayer::notify_end() {
+  // Copy: a handler may restart this very player.
+  auto handlers = handlers_;
+  for (auto& h : handlers) h(*this);
+}
+
+void SimSound::set_clip(platform::SoundClip* clip) {
+  clip_ = clip;
+  time_ = 0;
+  if (clip_ == nullptr) playing_ = false;
+}
+
+void SimSound::set_volume(float volume) {
+  if (!std::isnan(volume)) volume_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+void SimSound::set_time(float seconds) {
+  if (std::isnan(seconds)) return;
+  time_ = std::max(seconds, 0.0f);
+}
+
+void SimSound::advance(float seconds) {
+  if (!playing_) return;
+  time_ += seconds;
+  const double length = static_cast<const SimSoundClip*>(clip_)->length();
+  if (length > 0 && time_ >= length) {
+    playing_ = false;
+    time_ = 0;
+  }
+}
+
+void SimScreen::request_resolution(int width, int height, bool full_screen, int refresh_hz) {
+  requests_.push_back({width, height, full_screen, refresh_hz});
+  width_ = width;
+  height_ = height;
+  full_screen_ = full_screen;
+}
+
+std::unique_ptr<platform::MovieClip> SimBackend::load_movie_clip(
+    const engine::MovieClipSpec& spec) {
+  if (!spec.length || !spec.frame_rate) {
+    throw engine::LoadError("the simulated engine needs a length and a frame rate");
+  }
+  return std::make_unique<SimMovieClip>(spec.name, *spec.length, *spec.frame_rate);
+}
+
+std::unique_ptr<platform::SoundClip> SimBackend::load_sound_clip(
+    const engine::SoundClipSpec& spec) {
+  return std::make_unique<SimSoundClip>(spec.name, spec.length.value_or(0));
+}
+
+std::unique_ptr<platform::Picture> SimBackend::load_picture(const std::string& name,
+                                                            const std::string&) {
+  return std::make_unique<SimPicture>(name);
+}
+
+std::unique_ptr<engine::EnginePlayer> SimBackend::make_player(const std::string& name) {
+  return std::make_unique<SimPlayer>(name);
+}
+
+std::unique_ptr<engine::EngineSound> SimBackend::make_sound_source() {
+  return std::make_unique<SimSound>();
+}
+
+}  // namespace mav::sim

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "controller/handler_names.h"
+#include "controller/record_fields.h"
+#include "platform/media.h"
+#include "platform/services.h"
+#include "platform/ui.h"
+#include "ui/menu_buttons.h"
+
+namespace mav {
+
+class AxisRotator;
+
+// The viewer's one controller. Every piece of state is a field; the methods are defined in the
+// folder of their subsystem (controller/, scene_flow/, frame/, commands/, ui/).
+class NewBehaviourScript {
+ public:
+  using MovieClip = platform::MovieClip;
+  using SoundClip = platform::SoundClip;
+  using MovieView = platform::MovieView;
+  using MoviePlayer = platform::MoviePlayer;
+  using UiImage = platform::UiImage;
+  using UiText = platform::UiText;
+  using UiSlider = platform::UiSlider;
+  using UiScrollbar = platform::UiScrollbar;
+  using SceneObject = platform::SceneObject;
+  using Picture = platform::Picture;
+  using SoundSource = platform::SoundSource;
+  using PointerEvent = platform::PointerEvent;
+
+  explicit NewBehaviourScript(platform::Services& services) : services_(services) {}
+  NewBehaviourScript(const NewBehaviourScript&) = delete;
+  NewBehaviourScript& operator=(const NewBehaviourScript&) = delete;
+
+  // --- Scene references (public, filled in by the scene before start-up) ---
+#define MAV_DECLARE_REF(Type, name) Type* name = nullptr;
+  MAV_SCENE_REFS(MAV_DECLARE_REF)
+#undef MAV_DECLARE_REF
+
+#define MAV_DECLARE_NUMBER(type, name, initial) type name = initial;
+  MAV_WATCHED_FLAGS(MAV_DECLARE_NUMBER)
+
+  // --- Private state (public in C++ so that tests and dumps can read it) ---
+  std::vector<SoundSource*> sounds;
+  Picture* sprite = nullptr;
+  MAV_PRIVATE_NUMBERS(MAV_DECLARE_NUMBER)
+#undef MAV_DECLARE_NUMBER
+  AxisRotator* script = nullptr;
+
+  // --- Lifecycle, called by the engine ---
+  void Start();   // start-up, once before the first frame
+  void Update();  // per-frame update
+  void OnGUI();   // once per GUI event
+
+  // --- Scene flow ---
+  void ChangeScene();
+  void ChangeAngle();
+  void FinishPlayingVideo();
+#define MAV_DECLARE_FINISH(suffix, player) void FinishPlayingVideo_##suffix(MoviePlayer& player);
+  MAV_FINISH_HANDLERS(MAV_DECLARE_FINISH)
+#undef MAV_DECLARE_FINISH
+  void VideoPlayer_Looping_off();
+  void VideoPlayer_reset();
+  void VideoPlayer_play_reset();
+  void flag_reset();
+  void VideoPlayer_Looping_on();
+  void side_panel_reset();
+
+  // --- Frame loop ---
+  void DownKeyCheck();
+
+  // --- Commands ---
+  void D_key();
+  void A_key();
+  void W_key();
+  void S_key();
+  void C_key();
+  void F_key();
+
+  // --- Panels ---
+  void main_panel_reset();
+  void main_panel_reset2();
+  void Scrollbar_jidou_sousa();
+  void Scrollbar_sousa();
+  void Image_s0_room_active();
+
+#define MAV_DECLARE_MENU(suffix, scene, angle, keeps_set)                \
+  void MyPointerEnterUI_##suffix(const PointerEvent& event);             \
+  void MyPointerExitUI_##suffix(const PointerEvent& event);              \
+  void MyPointerClickUI_##suffix(const PointerEvent& event);
+  MAV_MENU_BUTTONS(MAV_DECLARE_MENU)
+#undef MAV_DECLARE_MENU
+
+#define MAV_DECLARE_POINTER(name) void name(const PointerEvent& event);
+  MAV_POINTER_HANDLERS(MAV_DECLARE_POINTER)
+#undef MAV_DECLARE_POINTER
+
+  platform::Services& services() { return services_; }
+
+ private:
+  // Internal steps of the per-frame update; the bool tells whether the frame ends there.
+  void scroll_easing_step();
+  bool fast_forward_step();
+  void seek_tracking_step();
+  void room_hint_step();
+  void subtitles_step();
+  void wire_pointer_bindings();
+  void register_end_of_clip();
+
+  // Shared pieces of the handlers.
+  void menu_enter(UiImage* button);
+  void menu_exit(UiImage* button);
+  void menu_click(std::string_view log_text, UiImage* button, int scene, int angle, bool keeps_set);
+  void load_picture(std::string_view name, UiImage* target);
+
+  platform::Services& services_;
+};
+
+}  // namespace mav

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "controller/new_behaviour_script.h"
+#include "engine/scene.h"
+
+namespace mav::engine {
+
+// Fills every reference of the controller from the scene object or asset of the field's name.
+// Returns one message per reference that is missing or of the wrong kind.
+std::vector<std::string> attach_references(Scene& scene, NewBehaviourScript& controller);
+
+// The objects the controller looks up by name, and the pictures it loads by name.
+extern const char* const kSyncRotatorNames[7];
+extern const char* const kControllerPictureNames[5];
+
+// Checks what the controller expects of a scene beyond its references: the looked-up objects
+// with their rotators, the pictures of the sync indicators, the pictures loaded by name and five
+// sound channels.
+std::vector<std::string> check_controller_needs(const Scene& scene);
+
+}  // namespace mav::engine

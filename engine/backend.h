@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/media.h"
+#include "platform/services.h"
+
+namespace mav::engine {
+
+// A media or picture file that a backend cannot use; the message names it.
+class LoadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct MovieClipSpec {
+  std::string name;
+  std::string file;  // resolved path, empty when the scene gives none
+  std::optional<double> length;
+  std::optional<float> frame_rate;
+};
+
+struct SoundClipSpec {
+  std::string name;
+  std::string file;
+  std::optional<double> length;
+};
+
+// A player that the engine advances on its frame clock.
+class EnginePlayer : public platform::MoviePlayer {
+ public:
+  // Advances a playing player; delivers end-of-clip notifications.
+  virtual void advance(double seconds) = 0;
+  // Reaches the end of its clip now, with its notification (a scripted end).
+  virtual void reach_end() = 0;
+};
+
+class EngineSound : public platform::SoundSource {
+ public:
+  virtual void advance(float seconds) = 0;
+};
+
+// What differs between the simulated and the desktop engine.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual const char* name() const = 0;
+  // Whether clips must name a file (a real decoder) or may give their timing only.
+  virtual bool needs_media_files() const = 0;
+  virtual std::unique_ptr<platform::MovieClip> load_movie_clip(const MovieClipSpec& spec) = 0;
+  virtual std::unique_ptr<platform::SoundClip> load_sound_clip(const SoundClipSpec& spec) = 0;
+  virtual std::unique_ptr<platform::Picture> load_picture(const std::string& name,
+                                                          const std::string& file) = 0;
+  virtual std::unique_ptr<EnginePlayer> make_player(const std::string& name) = 0;
+  virtual std::unique_ptr<EngineSound> make_sound_source() = 0;
+  virtual platform::AudioListener& listener() = 0;
+  virtual platform::Screen& screen() = 0;
+};
+
+}  // namespace mav::engine

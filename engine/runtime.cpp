@@ -1,0 +1,67 @@
+#include "engine/runtime.h"
+
+namespace mav::engine {
+
+Runtime::Runtime(Backend& backend, std::unique_ptr<Scene> scene, MemoryStore& store,
+                 platform::Log& log)
+    : backend_(backend),
+      scene_(std::move(scene)),
+      store_(store),
+      screen_(backend.screen()),
+      pointer_(*scene_) {
+  std::vector<platform::SoundSource*> channels;
+  for (const auto& s : scene_->sound_sources()) channels.push_back(s.get());
+  services_ = std::make_unique<platform::Services>(platform::Services{
+      input_, screen_, clock_, log, backend.listener(), store_, *scene_, *scene_, channels});
+  controller_ = std::make_unique<NewBehaviourScript>(*services_);
+}
+
+void Runtime::start() {
+  if (started_) return;
+  started_ = true;
+  controller_->Start();
+}
+
+void Runtime::frame(float dt) {
+  if (!started_) start();
+  ++frames_;
+  clock_.set(dt);
+  input_.begin_frame();
+  pointer_.refresh();
+
+  for (EnginePlayer* p : scene_->players()) p->advance(dt);
+  for (const auto& s : scene_->sound_sources()) s->advance(dt);
+
+  std::vector<float> events;
+  events.swap(wheel_events_);
+  for (float v : events) {
+    input_.set_wheel(v);
+    controller_->OnGUI();
+  }
+  input_.set_wheel(0);
+
+  controller_->Update();
+
+  for (Node* n : scene_->draw_order()) {
+    if (n->components().empty() || !n->active_in_hierarchy()) continue;
+    if (!n->woken()) {
+      n->mark_woken();
+      for (platform::Component* c : n->components()) c->wake(n->transform());
+    }
+    for (platform::Component* c : n->components()) c->frame_step(dt);
+  }
+}
+
+void Runtime::pointer_move(platform::Vec2 p) {
+  input_.set_pointer(p);
+  pointer_.move(p);
+}
+
+void Runtime::pointer_press() {
+  input_.pointer_button_down();
+  pointer_.press();
+}
+
+void Runtime::pointer_release() { pointer_.release(); }
+
+}  // namespace mav::engine

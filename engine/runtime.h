@@ -1,0 +1,112 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "controller/new_behaviour_script.h"
+#include "engine/backend.h"
+#include "engine/input_state.h"
+#include "engine/pointer_dispatch.h"
+#include "engine/prefs_store.h"
+#include "engine/scene.h"
+
+namespace mav::engine {
+
+class SinkLog final : public platform::Log {
+ public:
+  explicit SinkLog(std::function<void(std::string_view)> sink) : sink_(std::move(sink)) {}
+  void write(std::string_view line) override { sink_(line); }
+
+ private:
+  std::function<void(std::string_view)> sink_;
+};
+
+class FixedClock final : public platform::FrameClock {
+ public:
+  float delta_time() const override { return dt_; }
+  void set(float dt) { dt_ = dt; }
+
+ private:
+  float dt_ = 0;
+};
+
+// Forwards to the backend's screen and remembers what was asked of it.
+class RecordingScreen final : public platform::Screen {
+ public:
+  struct Request {
+    int width, height;
+    bool full_screen;
+    int refresh_hz;
+  };
+  explicit RecordingScreen(platform::Screen& inner) : inner_(inner) {}
+  bool full_screen() const override { return inner_.full_screen(); }
+  void set_full_screen(bool on) override { inner_.set_full_screen(on); }
+  int width() const override { return inner_.width(); }
+  int height() const override { return inner_.height(); }
+  void request_resolution(int width, int height, bool full_screen, int refresh_hz) override {
+    requests_.push_back({width, height, full_screen, refresh_hz});
+    inner_.request_resolution(width, height, full_screen, refresh_hz);
+  }
+  void set_frame_rate_cap(int fps) override {
+    frame_cap_ = fps;
+    inner_.set_frame_rate_cap(fps);
+  }
+  const std::vector<Request>& requests() const { return requests_; }
+  int frame_cap() const { return frame_cap_; }
+
+ private:
+  platform::Screen& inner_;
+  std::vector<Request> requests_;
+  int frame_cap_ = 0;
+};
+
+// Hosts one scene and its controller, and runs the frame loop. Each frame, in this order:
+//   1. the clock and the players advance (end-of-clip notifications are delivered here), then
+//      the sound channels;
+//   2. the frame's GUI events (the wheel) go to the controller's GUI handler;
+//   3. the controller's per-frame update;
+//   4. the frame step of every component (the rotators) on an active object.
+// Pointer events are dispatched as they arrive, between frames.
+class Runtime {
+ public:
+  Runtime(Backend& backend, std::unique_ptr<Scene> scene, MemoryStore& store, platform::Log& log);
+
+  Scene& scene() { return *scene_; }
+  NewBehaviourScript& controller() { return *controller_; }
+  InputState& input() { return input_; }
+  PointerDispatch& pointer() { return pointer_; }
+  RecordingScreen& screen() { return screen_; }
+  MemoryStore& store() { return store_; }
+  Backend& backend() { return backend_; }
+  float frame_time() const { return clock_.delta_time(); }
+  long frames() const { return frames_; }
+
+  void start();
+  bool started() const { return started_; }
+  void queue_wheel(float value) { wheel_events_.push_back(value); }
+  void frame(float dt);
+
+  // Pointer input, as a backend or a script delivers it.
+  void pointer_move(platform::Vec2 p);
+  void pointer_press();
+  void pointer_release();
+
+ private:
+  Backend& backend_;
+  std::unique_ptr<Scene> scene_;
+  MemoryStore& store_;
+  InputState input_;
+  FixedClock clock_;
+  RecordingScreen screen_;
+  PointerDispatch pointer_;
+  std::unique_ptr<platform::Services> services_;
+  std::unique_ptr<NewBehaviourScript> controller_;
+  std::vector<float> wheel_events_;
+  bool started_ = false;
+  long frames_ = 0;
+};
+
+}  // namespace mav::engine

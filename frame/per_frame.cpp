@@ -1,0 +1,7 @@
+#include "controller/new_behaviour_script.h"
+
+namespace mav {
+
+void NewBehaviourScript::Update() {}
+
+}  // namespace mav
