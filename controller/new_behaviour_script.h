@@ -116,6 +116,10 @@ class NewBehaviourScript {
   void menu_click(std::string_view log_text, UiImage* button, int scene, int angle, bool keeps_set);
   void load_picture(std::string_view name, UiImage* target);
 
+  // --- Helpers of the start-up, scene flow, menu, looks and glide ---
+
+  // --- Helpers of the commands, keyboard, fast-forward, control bar, seek, settings, scrolling ---
+
   platform::Services& services_;
 };
 
