@@ -6,7 +6,7 @@
 namespace mav::engine {
 
 const char* const kSyncRotatorNames[7] = {
-    "Image_btn_0_a_sync", "Image_btn_4_a_sync",   "Image_btn_6_a_sync",   "Image_btn_8_a_sync",
+    "Image_btn_0_a_sync",   "Image_btn_4_a_sync",  "Image_btn_6_a_sync",   "Image_btn_8_a_sync",
     "Image_btn_9_5_a_sync", "Image_btn_11_a_sync", "Image_btn_12_5_a_sync"};
 
 const char* const kControllerPictureNames[5] = {"s16.5 (0-00-24-26) 1", "pause_tex", "play_tex",
@@ -15,69 +15,79 @@ const char* const kControllerPictureNames[5] = {"s16.5 (0-00-24-26) 1", "pause_t
 
 namespace {
 
-const char* kind_needed(NodeKind kind) { return node_kind_name(kind); }
-
+// Assigns what the scene has; check_references reports what it lacks.
 struct Attacher {
   Scene& scene;
-  std::vector<std::string>& errors;
-
-  Node* node_of(std::string_view name, NodeKind kind, bool any_kind) {
-    Node* n = scene.node(name);
-    if (n == nullptr) {
-      errors.push_back("missing reference " + std::string(name) + ": no " +
-                       (any_kind ? "object" : kind_needed(kind)) + " of that name");
-      return nullptr;
-    }
-    if (!any_kind && n->kind() != kind) {
-      errors.push_back("reference " + std::string(name) + " is a " + node_kind_name(n->kind()) +
-                       ", the controller needs a " + kind_needed(kind));
-      return nullptr;
-    }
-    return n;
-  }
-  template <class T>
-  T* missing(std::string_view name, const char* what) {
-    errors.push_back("missing reference " + std::string(name) + ": no " + what + " of that name");
-    return nullptr;
-  }
 
   void operator()(std::string_view name, platform::MovieClip*& slot) {
     slot = scene.movie_clip(name);
-    if (!slot) missing<platform::MovieClip>(name, "movie clip");
   }
   void operator()(std::string_view name, platform::SoundClip*& slot) {
     slot = scene.sound_clip(name);
-    if (!slot) missing<platform::SoundClip>(name, "sound clip");
   }
   void operator()(std::string_view name, platform::MoviePlayer*& slot) {
     slot = scene.player(name);
-    if (!slot) missing<platform::MoviePlayer>(name, "player");
   }
-  void operator()(std::string_view name, platform::MovieView*& slot) {
-    slot = node_of(name, NodeKind::View, false);
-  }
-  void operator()(std::string_view name, platform::UiImage*& slot) {
-    slot = node_of(name, NodeKind::Image, false);
-  }
-  void operator()(std::string_view name, platform::UiText*& slot) {
-    slot = node_of(name, NodeKind::Text, false);
-  }
-  void operator()(std::string_view name, platform::UiSlider*& slot) {
-    slot = node_of(name, NodeKind::Slider, false);
-  }
-  void operator()(std::string_view name, platform::UiScrollbar*& slot) {
-    slot = node_of(name, NodeKind::Scrollbar, false);
-  }
-  void operator()(std::string_view name, platform::SceneObject*& slot) {
-    slot = node_of(name, NodeKind::Object, true);
+  template <class T>
+  void operator()(std::string_view name, T*& slot) {
+    slot = dynamic_cast<T*>(scene.node(name));
   }
 };
 
 }  // namespace
 
-std::vector<std::string> attach_references(Scene& scene, NewBehaviourScript& controller) {
+std::vector<std::string> check_references(const Scene& scene) {
   std::vector<std::string> errors;
-  visit_refs(controller, Attacher{scene, errors});
+  auto node_kind = [](RefKind k) {
+    switch (k) {
+      case RefKind::MovieView:
+        return NodeKind::View;
+      case RefKind::UiImage:
+        return NodeKind::Image;
+      case RefKind::UiText:
+        return NodeKind::Text;
+      case RefKind::UiSlider:
+        return NodeKind::Slider;
+      case RefKind::UiScrollbar:
+        return NodeKind::Scrollbar;
+      default:
+        return NodeKind::Object;
+    }
+  };
+  for (const RefInfo& ref : scene_refs()) {
+    const std::string name(ref.name);
+    bool present = true;
+    switch (ref.kind) {
+      case RefKind::MovieClip:
+        present = scene.movie_clip(name) != nullptr;
+        break;
+      case RefKind::SoundClip:
+        present = scene.sound_clip(name) != nullptr;
+        break;
+      case RefKind::MoviePlayer:
+        present = scene.player(name) != nullptr;
+        break;
+      default: {
+        const Node* n = scene.node(name);
+        if (n == nullptr) {
+          present = false;
+        } else if (ref.kind != RefKind::SceneObject && n->kind() != node_kind(ref.kind)) {
+          errors.push_back("reference " + name + " is a " + node_kind_name(n->kind()) +
+                           ", the controller needs a " + node_kind_name(node_kind(ref.kind)));
+        }
+      }
+    }
+    if (!present) {
+      errors.push_back("missing reference " + name + ": no " + ref_kind_name(ref.kind) +
+                       " of that name");
+    }
+  }
+  return errors;
+}
+
+std::vector<std::string> attach_references(Scene& scene, NewBehaviourScript& controller) {
+  std::vector<std::string> errors = check_references(scene);
+  visit_refs(controller, Attacher{scene});
   return errors;
 }
 

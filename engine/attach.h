@@ -8,8 +8,11 @@
 
 namespace mav::engine {
 
-// Fills every reference of the controller from the scene object or asset of the field's name.
-// Returns one message per reference that is missing or of the wrong kind.
+// One message per reference of the controller that the scene lacks or gives with the wrong kind.
+std::vector<std::string> check_references(const Scene& scene);
+
+// Fills every reference of the controller from the scene object or asset of the field's name;
+// returns the same messages as check_references (and leaves such references null).
 std::vector<std::string> attach_references(Scene& scene, NewBehaviourScript& controller);
 
 // The objects the controller looks up by name, and the pictures it loads by name.
