@@ -36,68 +36,74 @@ struct Attacher {
 
 }  // namespace
 
-std::vector<std::string> check_references(const Scene& scene) {
+SceneIndex index_of(const Scene& scene) {
+  SceneIndex i;
+  i.has_movie_clip = [&scene](std::string_view n) { return scene.movie_clip(n) != nullptr; };
+  i.has_sound_clip = [&scene](std::string_view n) { return scene.sound_clip(n) != nullptr; };
+  i.has_player = [&scene](std::string_view n) { return scene.player(n) != nullptr; };
+  i.has_picture = [&scene](std::string_view n) { return scene.picture(n) != nullptr; };
+  i.node_kind = [&scene](std::string_view n) -> std::optional<NodeKind> {
+    const Node* node = scene.node(n);
+    if (node == nullptr) return std::nullopt;
+    return node->kind();
+  };
+  i.has_rotator = [&scene](std::string_view n) {
+    Node* node = scene.node(n);
+    return node != nullptr && platform::get_component<AxisRotator>(*node) != nullptr;
+  };
+  i.sound_channels = scene.sound_sources().size();
+  return i;
+}
+
+std::vector<std::string> check_references(const SceneIndex& scene) {
   std::vector<std::string> errors;
   auto node_kind = [](RefKind k) {
     switch (k) {
-      case RefKind::MovieView:
-        return NodeKind::View;
-      case RefKind::UiImage:
-        return NodeKind::Image;
-      case RefKind::UiText:
-        return NodeKind::Text;
-      case RefKind::UiSlider:
-        return NodeKind::Slider;
-      case RefKind::UiScrollbar:
-        return NodeKind::Scrollbar;
-      default:
-        return NodeKind::Object;
+      case RefKind::MovieView: return NodeKind::View;
+      case RefKind::UiImage: return NodeKind::Image;
+      case RefKind::UiText: return NodeKind::Text;
+      case RefKind::UiSlider: return NodeKind::Slider;
+      case RefKind::UiScrollbar: return NodeKind::Scrollbar;
+      default: return NodeKind::Object;
     }
   };
   for (const RefInfo& ref : scene_refs()) {
-    const std::string name(ref.name);
     bool present = true;
     switch (ref.kind) {
-      case RefKind::MovieClip:
-        present = scene.movie_clip(name) != nullptr;
-        break;
-      case RefKind::SoundClip:
-        present = scene.sound_clip(name) != nullptr;
-        break;
-      case RefKind::MoviePlayer:
-        present = scene.player(name) != nullptr;
-        break;
+      case RefKind::MovieClip: present = scene.has_movie_clip(ref.name); break;
+      case RefKind::SoundClip: present = scene.has_sound_clip(ref.name); break;
+      case RefKind::MoviePlayer: present = scene.has_player(ref.name); break;
       default: {
-        const Node* n = scene.node(name);
-        if (n == nullptr) {
+        const auto kind = scene.node_kind(ref.name);
+        if (!kind) {
           present = false;
-        } else if (ref.kind != RefKind::SceneObject && n->kind() != node_kind(ref.kind)) {
-          errors.push_back("reference " + name + " is a " + node_kind_name(n->kind()) +
-                           ", the controller needs a " + node_kind_name(node_kind(ref.kind)));
+        } else if (ref.kind != RefKind::SceneObject && *kind != node_kind(ref.kind)) {
+          errors.push_back("reference " + std::string(ref.name) + " is a " +
+                           node_kind_name(*kind) + ", the controller needs a " +
+                           node_kind_name(node_kind(ref.kind)));
         }
       }
     }
     if (!present) {
-      errors.push_back("missing reference " + name + ": no " + ref_kind_name(ref.kind) +
-                       " of that name");
+      errors.push_back("missing reference " + std::string(ref.name) + ": no " +
+                       ref_kind_name(ref.kind) + " of that name");
     }
   }
   return errors;
 }
 
 std::vector<std::string> attach_references(Scene& scene, NewBehaviourScript& controller) {
-  std::vector<std::string> errors = check_references(scene);
+  std::vector<std::string> errors = check_references(index_of(scene));
   visit_refs(controller, Attacher{scene});
   return errors;
 }
 
-std::vector<std::string> check_controller_needs(const Scene& scene) {
+std::vector<std::string> check_controller_needs(const SceneIndex& scene) {
   std::vector<std::string> errors;
   for (const char* name : kSyncRotatorNames) {
-    Node* n = scene.node(name);
-    if (n == nullptr) {
+    if (!scene.node_kind(name)) {
       errors.push_back(std::string("missing object ") + name + " (the menu highlight turns it)");
-    } else if (platform::get_component<AxisRotator>(*n) == nullptr) {
+    } else if (!scene.has_rotator(name)) {
       errors.push_back(std::string("object ") + name + " has no rotator");
     }
   }
@@ -105,20 +111,20 @@ std::vector<std::string> check_controller_needs(const Scene& scene) {
       "Image_s0_a_sync",   "Image_s4_a_sync",  "Image_s6_a_sync",   "Image_s8_a_sync",
       "Image_s9_5_a_sync", "Image_s11_a_sync", "Image_s12_5_a_sync"};
   for (const char* name : kSyncPictures) {
-    Node* n = scene.node(name);
-    if (n != nullptr && n->kind() != NodeKind::Image) {
+    const auto kind = scene.node_kind(name);
+    if (kind && *kind != NodeKind::Image) {
       errors.push_back(std::string("object ") + name +
                        " must be an image: the menu highlight sets its picture's colour");
     }
   }
   for (const char* name : kControllerPictureNames) {
-    if (scene.picture(name) == nullptr) {
+    if (!scene.has_picture(name)) {
       errors.push_back(std::string("missing picture \"") + name + "\" (loaded by name)");
     }
   }
-  if (scene.sound_sources().size() < 5) {
+  if (scene.sound_channels < 5) {
     errors.push_back("the controller's object needs at least 5 sound channels, the scene gives " +
-                     std::to_string(scene.sound_sources().size()));
+                     std::to_string(scene.sound_channels));
   }
   return errors;
 }

@@ -171,6 +171,7 @@ class Reader {
     });
     if (doc.contains("objects")) read_nodes(doc["objects"], "/objects", roots, 0);
     check_names();
+    check_needs();
   }
 
  private:
@@ -488,6 +489,43 @@ class Reader {
     }
   }
 
+  // The references and what the controller looks up by name, against what was read.
+  void check_needs() {
+    std::map<std::string, const NodeSpec*, std::less<>> nodes;
+    std::vector<const NodeSpec*> stack;
+    for (const auto& r : roots) stack.push_back(&r);
+    while (!stack.empty()) {
+      const NodeSpec* n = stack.back();
+      stack.pop_back();
+      nodes.emplace(n->name, n);
+      for (const auto& c : n->children) stack.push_back(&c);
+    }
+    SceneIndex index;
+    index.has_movie_clip = [&](std::string_view n) { return movies.count(std::string(n)) != 0; };
+    index.has_sound_clip = [&](std::string_view n) {
+      return sound_clips.count(std::string(n)) != 0;
+    };
+    index.has_player = [&](std::string_view n) {
+      for (const auto& p : players) {
+        if (p.name == n) return true;
+      }
+      return false;
+    };
+    index.has_picture = [&](std::string_view n) { return pictures.count(std::string(n)) != 0; };
+    index.node_kind = [&](std::string_view n) -> std::optional<NodeKind> {
+      auto it = nodes.find(n);
+      if (it == nodes.end()) return std::nullopt;
+      return it->second->kind;
+    };
+    index.has_rotator = [&](std::string_view n) {
+      auto it = nodes.find(n);
+      return it != nodes.end() && it->second->has_rotator;
+    };
+    index.sound_channels = sounds.size();
+    for (const std::string& e : check_references(index)) errors.push_back(label_ + ": " + e);
+    for (const std::string& e : check_controller_needs(index)) errors.push_back(label_ + ": " + e);
+  }
+
   std::string label_, base_;
   bool needs_files_;
 };
@@ -587,12 +625,6 @@ LoadResult load_scene_text(std::string_view text, const std::string& base_dir,
     scene->add_sound_source(std::move(source));
   }
   build_nodes(reader.roots, nullptr, *scene);
-
-  for (const std::string& e : check_references(*scene)) result.errors.push_back(label + ": " + e);
-  for (const std::string& e : check_controller_needs(*scene)) {
-    result.errors.push_back(label + ": " + e);
-  }
-  if (!result.errors.empty()) return result;
 
   result.loaded = std::make_unique<LoadedScene>();
   result.loaded->scene = std::move(scene);

@@ -84,7 +84,7 @@ World::World(WorldOptions options) {
 
   rt = std::make_unique<engine::Runtime>(backend, std::move(scene), store, logger);
   auto errors = engine::attach_references(rt->scene(), rt->controller());
-  auto more = engine::check_controller_needs(rt->scene());
+  auto more = engine::check_controller_needs(engine::index_of(rt->scene()));
   errors.insert(errors.end(), more.begin(), more.end());
   if (!errors.empty()) throw std::logic_error("test world incomplete: " + errors.front());
 }
