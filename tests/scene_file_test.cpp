@@ -15,7 +15,8 @@ using nlohmann::json;
 
 LoadResult load(const json& doc) {
   sim::SimBackend backend;
-  return load_scene_text(doc.dump(), MAV_SOURCE_DIR, "scene.json", backend);
+  // The files the demo scene names live next to it.
+  return load_scene_text(doc.dump(), MAV_BINARY_DIR "/demo", "scene.json", backend);
 }
 
 json* find_object(json& list, const std::string& name) {

@@ -1,0 +1,323 @@
+#include "backends/desktop/video_decoder.h"
+
+#include <cmath>
+
+#include "backends/desktop/media_input.h"
+#include "engine/backend.h"
+
+namespace mav::desktop {
+
+namespace {
+
+bool before_or_at(const FramePosition& a, const FramePosition& b) {
+  return a.pass < b.pass || (a.pass == b.pass && a.index <= b.index);
+}
+
+bool is_planar_420(int format) {
+  return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P;
+}
+
+}  // namespace
+
+VideoDecoder::VideoDecoder(size_t depth)
+    : depth_(depth < 1 ? 1 : depth), worker_([this] { run(); }) {}
+
+VideoDecoder::~VideoDecoder() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+    abort_ = true;
+  }
+  work_cv_.notify_all();
+  worker_.join();
+}
+
+void VideoDecoder::start(std::shared_ptr<VideoSource> source, std::int64_t start,
+                         std::uint64_t generation) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    request_ = {std::move(source), start < 0 ? 0 : start, generation};
+    has_request_ = true;
+    abort_ = true;
+    queue_.clear();
+    failure_.clear();
+    handed_ = {generation, 0, request_.start - 1};
+    active_ = request_.source != nullptr;
+  }
+  work_cv_.notify_all();
+}
+
+FramePosition VideoDecoder::position() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return handed_;
+}
+
+std::string VideoDecoder::failure() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return failure_;
+}
+
+bool VideoDecoder::present(const FramePosition& target, DecodedPicture& shown,
+                           Clock::time_point deadline) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  auto at_target = [&] {
+    return shown.frame && shown.at.generation == target.generation &&
+           shown.at.pass == target.pass && shown.at.index == target.index;
+  };
+  for (;;) {
+    bool took = false;
+    while (!queue_.empty()) {
+      DecodedPicture& f = queue_.front();
+      if (f.at.generation != target.generation) {
+        queue_.pop_front();
+        took = true;
+        continue;
+      }
+      const bool stale = !shown.frame || shown.at.generation != target.generation;
+      if (!before_or_at(f.at, target) && !stale) break;
+      const bool past = !before_or_at(f.at, target);
+      shown = std::move(f);
+      queue_.pop_front();
+      handed_ = shown.at;
+      took = true;
+      // The first picture of a new request, even a later one, is truer than an old one.
+      if (past) break;
+    }
+    if (took) work_cv_.notify_all();
+    if (at_target()) return true;
+    if (!queue_.empty() || !active_) return false;
+    if (Clock::now() >= deadline) return false;
+    frame_cv_.wait_until(lock, deadline);
+  }
+}
+
+void VideoDecoder::run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!quit_) {
+    if (has_request_) {
+      Request r = request_;
+      has_request_ = false;
+      abort_ = false;
+      lock.unlock();
+      std::string error;
+      const bool ok = apply(r, error);
+      lock.lock();
+      if (!has_request_ && !ok) {
+        active_ = false;
+        failure_ = error;
+        frame_cv_.notify_all();
+      }
+      continue;
+    }
+    if (!active_ || queue_.size() >= depth_) {
+      work_cv_.wait(lock);
+      continue;
+    }
+    lock.unlock();
+    DecodedPicture pic;
+    std::string error;
+    const Outcome o = next(pic, error);
+    lock.lock();
+    if (has_request_ || quit_) continue;  // a newer request makes this frame useless
+    if (o == Outcome::Frame) {
+      queue_.push_back(std::move(pic));
+    } else if (o == Outcome::Ended) {
+      active_ = false;
+      failure_ = error.empty() ? "no frame could be decoded" : error;
+    }
+    frame_cv_.notify_all();
+  }
+}
+
+void VideoDecoder::close() {
+  codec_.reset();
+  input_.reset();
+  source_.reset();
+  sws_.reset();
+  last_skipped_.reset();
+}
+
+bool VideoDecoder::apply(const Request& r, std::string& error) {
+  generation_ = r.generation;
+  pass_ = 0;
+  if (r.source == nullptr) {
+    close();
+    return true;
+  }
+  if (r.source != source_ || input_ == nullptr) {
+    close();
+    try {
+      input_ = std::make_unique<MediaInput>(r.source->info.path);
+    } catch (const engine::LoadError& e) {
+      error = e.what();
+      return false;
+    }
+    const AVStream* st = input_->format()->streams[r.source->info.stream];
+    const AVCodec* dec = avcodec_find_decoder(st->codecpar->codec_id);
+    codec_.reset(dec ? avcodec_alloc_context3(dec) : nullptr);
+    if (codec_ == nullptr || avcodec_parameters_to_context(codec_.get(), st->codecpar) < 0) {
+      error = r.source->info.path + ": no decoder";
+      close();
+      return false;
+    }
+    // Parallelism comes from one decoder per player; more threads per decoder would only add
+    // frames of delay.
+    codec_->thread_count = 1;
+    const int ret = avcodec_open2(codec_.get(), dec, nullptr);
+    if (ret < 0) {
+      error = r.source->info.path + ": cannot open the decoder (" + av_error_text(ret) + ")";
+      close();
+      return false;
+    }
+    source_ = r.source;
+    last_seen_ = -1;
+    draining_ = false;
+  } else if (last_seen_ >= 0 && !draining_ && r.start > last_seen_ &&
+             r.start - last_seen_ <= static_cast<std::int64_t>(source_->info.frame_rate)) {
+    // Just ahead in the same pass: decoding on is cheaper than a seek back to a keyframe.
+    skip_until_ = r.start;
+    seen_in_pass_ = emitted_in_pass_ = 0;
+    last_skipped_.reset();
+    check_overshoot_ = false;
+    return true;
+  }
+  if (!seek_to(r.start)) {
+    error = r.source->info.path + ": cannot seek";
+    return false;
+  }
+  return true;
+}
+
+bool VideoDecoder::seek_to(std::int64_t frame) {
+  const VideoInfo& info = source_->info;
+  const double tb = av_q2d(info.time_base);
+  const std::int64_t ts =
+      info.start_pts + static_cast<std::int64_t>(std::llround(frame / info.frame_rate / tb));
+  AVFormatContext* fmt = input_->format();
+  if (av_seek_frame(fmt, info.stream, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
+      av_seek_frame(fmt, info.stream, info.start_pts, AVSEEK_FLAG_BACKWARD) < 0 &&
+      av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BYTE) < 0) {
+    return false;
+  }
+  avcodec_flush_buffers(codec_.get());
+  draining_ = false;
+  skip_until_ = frame;
+  check_overshoot_ = frame > 0;
+  last_seen_ = highest_seen_ = -1;
+  seen_in_pass_ = emitted_in_pass_ = 0;
+  last_skipped_.reset();
+  last_skipped_index_ = -1;
+  return true;
+}
+
+std::int64_t VideoDecoder::index_of(const AVFrame* f) const {
+  const std::int64_t ts =
+      f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
+  if (ts == AV_NOPTS_VALUE) return last_seen_ + 1;
+  const VideoInfo& info = source_->info;
+  return std::llround(static_cast<double>(ts - info.start_pts) * av_q2d(info.time_base) *
+                      info.frame_rate);
+}
+
+void VideoDecoder::feed() {
+  AVFormatContext* fmt = input_->format();
+  for (;;) {
+    const int r = av_read_frame(fmt, packet_.get());
+    if (r < 0) {
+      // The end of the file, or the end of what can be read of it: drain what is decoded.
+      avcodec_send_packet(codec_.get(), nullptr);
+      draining_ = true;
+      return;
+    }
+    const bool ours = packet_->stream_index == source_->info.stream;
+    if (ours) avcodec_send_packet(codec_.get(), packet_.get());  // a damaged packet is skipped
+    av_packet_unref(packet_.get());
+    if (ours) return;
+  }
+}
+
+bool VideoDecoder::emit(FramePtr frame, std::int64_t index, DecodedPicture& out) {
+  if (!is_planar_420(frame->format)) {
+    // Formats SDL cannot take as they are are converted here, off the player's thread.
+    FramePtr yuv = make_frame();
+    yuv->format = AV_PIX_FMT_YUV420P;
+    yuv->width = frame->width;
+    yuv->height = frame->height;
+    if (av_frame_get_buffer(yuv.get(), 0) < 0) return false;
+    sws_.reset(sws_getCachedContext(
+        sws_.release(), frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+        yuv->width, yuv->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    if (sws_ == nullptr) return false;
+    sws_scale(sws_.get(), frame->data, frame->linesize, 0, frame->height, yuv->data, yuv->linesize);
+    frame = std::move(yuv);
+  }
+  out.frame = std::move(frame);
+  out.at = {generation_, pass_, index};
+  ++emitted_in_pass_;
+  return true;
+}
+
+VideoDecoder::Outcome VideoDecoder::next(DecodedPicture& out, std::string& error) {
+  for (;;) {
+    if (abort_) return Outcome::Aborted;
+    const int r = avcodec_receive_frame(codec_.get(), frame_.get());
+    if (r == 0) {
+      const std::int64_t index = index_of(frame_.get());
+      last_seen_ = index;
+      if (index > highest_seen_) highest_seen_ = index;
+      ++seen_in_pass_;
+      if (check_overshoot_) {
+        check_overshoot_ = false;
+        // The index put us past the target: start from the clip's beginning instead.
+        if (index > skip_until_) {
+          const std::int64_t target = skip_until_;
+          if (!seek_to(0)) return Outcome::Ended;
+          skip_until_ = target;
+          continue;
+        }
+      }
+      FramePtr f = make_frame();
+      av_frame_move_ref(f.get(), frame_.get());
+      if (index < skip_until_) {
+        last_skipped_ = std::move(f);
+        last_skipped_index_ = index;
+        continue;
+      }
+      last_skipped_.reset();
+      if (!emit(std::move(f), index, out)) {
+        error = "out of memory";
+        return Outcome::Ended;
+      }
+      return Outcome::Frame;
+    }
+    if (r == AVERROR(EAGAIN)) {
+      feed();
+      continue;
+    }
+    if (r != AVERROR_EOF) {
+      error = source_->info.path + ": decoding failed (" + av_error_text(r) + ")";
+      return Outcome::Ended;
+    }
+    // The end of a pass. A target past what the file holds shows its last frame.
+    if (emitted_in_pass_ == 0 && last_skipped_ != nullptr) {
+      const std::int64_t index = last_skipped_index_;
+      if (!emit(std::move(last_skipped_), index, out)) return Outcome::Ended;
+      return Outcome::Frame;
+    }
+    if (highest_seen_ >= 0) {
+      const std::int64_t held = highest_seen_ + 1;
+      if (held < source_->info.frame_count) source_->decoded_frames = held;
+    }
+    if (seen_in_pass_ == 0) {
+      error = source_->info.path + ": no frame could be decoded";
+      return Outcome::Ended;
+    }
+    if (!seek_to(0)) {
+      error = source_->info.path + ": cannot seek";
+      return Outcome::Ended;
+    }
+    ++pass_;
+  }
+}
+
+}  // namespace mav::desktop

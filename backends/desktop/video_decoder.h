@@ -1,0 +1,115 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "backends/desktop/ffmpeg_handles.h"
+#include "backends/desktop/video_clip.h"
+
+namespace mav::desktop {
+
+class MediaInput;
+
+// Where a decoded frame sits: which request it answers (generation), which pass through the clip
+// since that request (a decoder runs on into the next pass at the clip's end, so that a looping
+// player wraps without a seek) and its frame index.
+struct FramePosition {
+  std::uint64_t generation = 0;
+  std::uint64_t pass = 0;
+  std::int64_t index = -1;
+};
+
+struct DecodedPicture {
+  FramePtr frame;  // planar YUV 4:2:0
+  FramePosition at;
+};
+
+// One decoder on a worker thread of its own, filling a bounded queue of frames ahead of the
+// player, so that memory does not grow with the clip's length. The player's thread asks for a
+// clip and a start frame, and takes frames as its time reaches them.
+class VideoDecoder {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit VideoDecoder(size_t depth = 4);
+  ~VideoDecoder();
+  VideoDecoder(const VideoDecoder&) = delete;
+  VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+  // From now on frames come from source from frame `start` (seeking to the keyframe before it and
+  // decoding forward), tagged with generation. Frames of earlier requests are dropped. A null
+  // source stops decoding.
+  void start(std::shared_ptr<VideoSource> source, std::int64_t start, std::uint64_t generation);
+
+  // Moves shown forward to the newest decoded frame at or before target, waiting until deadline
+  // while the target frame is still being decoded. Returns whether shown is the target frame.
+  bool present(const FramePosition& target, DecodedPicture& shown, Clock::time_point deadline);
+
+  // The position of the last frame handed out or, before any, just before the requested start.
+  FramePosition position() const;
+
+  // Set when the file could not be decoded from the requested point on; the reason.
+  std::string failure() const;
+
+ private:
+  struct Request {
+    std::shared_ptr<VideoSource> source;
+    std::int64_t start = 0;
+    std::uint64_t generation = 0;
+  };
+  enum class Outcome { Frame, Ended, Aborted };
+
+  void run();
+  bool apply(const Request& r, std::string& error);
+  Outcome next(DecodedPicture& out, std::string& error);
+  void feed();
+  bool seek_to(std::int64_t frame);
+  std::int64_t index_of(const AVFrame* f) const;
+  bool emit(FramePtr frame, std::int64_t index, DecodedPicture& out);
+  void close();
+
+  const size_t depth_;
+
+  // Shared with the player's thread, under mutex_.
+  mutable std::mutex mutex_;
+  std::condition_variable work_cv_;   // the worker waits for a request or room in the queue
+  std::condition_variable frame_cv_;  // the player waits for a frame
+  std::deque<DecodedPicture> queue_;
+  Request request_;
+  bool has_request_ = false;
+  bool active_ = false;
+  bool quit_ = false;
+  std::string failure_;
+  FramePosition handed_;
+  std::atomic<bool> abort_{false};
+
+  // The worker's own.
+  std::shared_ptr<VideoSource> source_;
+  std::unique_ptr<MediaInput> input_;
+  CodecContextPtr codec_;
+  FramePtr frame_ = make_frame();
+  PacketPtr packet_ = make_packet();
+  SwsPtr sws_;
+  std::uint64_t generation_ = 0;
+  std::uint64_t pass_ = 0;
+  std::int64_t skip_until_ = 0;
+  std::int64_t last_seen_ = -1;     // index of the last frame out of the decoder in this pass
+  std::int64_t highest_seen_ = -1;  // highest index in this pass
+  std::int64_t seen_in_pass_ = 0;
+  std::int64_t emitted_in_pass_ = 0;
+  bool draining_ = false;
+  bool check_overshoot_ = false;
+  FramePtr last_skipped_;
+  std::int64_t last_skipped_index_ = -1;
+
+  std::thread worker_;
+};
+
+}  // namespace mav::desktop

@@ -1,0 +1,152 @@
+#include "backends/desktop/video_player.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mav::desktop {
+
+namespace {
+// How far ahead a jump may land and still be reached by decoding on instead of a seek.
+constexpr std::int64_t kReach = 8;
+}  // namespace
+
+DesktopPlayer::DesktopPlayer(std::string name, size_t queue_depth)
+    : name_(std::move(name)), decoder_(queue_depth) {}
+
+const VideoSource* DesktopPlayer::source() const { return clip_ ? clip_->source().get() : nullptr; }
+
+double DesktopPlayer::length() const {
+  const VideoSource* s = source();
+  if (s == nullptr || s->info.frame_rate <= 0) return 0;
+  return static_cast<double>(s->frame_count()) / s->info.frame_rate;
+}
+
+std::uint64_t DesktopPlayer::frame_count() const {
+  const VideoSource* s = source();
+  return s ? static_cast<std::uint64_t>(s->frame_count()) : 0;
+}
+
+float DesktopPlayer::frame_rate() const {
+  const VideoSource* s = source();
+  return s ? static_cast<float>(s->info.frame_rate) : 0.0f;
+}
+
+std::int64_t DesktopPlayer::frame() const {
+  const VideoSource* s = source();
+  if (s == nullptr || s->frame_count() == 0) return 0;
+  const auto f = static_cast<std::int64_t>(std::floor(time_ * frame_rate()));
+  return std::clamp<std::int64_t>(f, 0, s->frame_count() - 1);
+}
+
+void DesktopPlayer::set_clip(platform::MovieClip* clip) {
+  // Only clips of this backend reach its players.
+  auto* c = static_cast<DesktopMovieClip*>(clip);
+  time_ = 0;
+  if (c == nullptr) playing_ = false;
+  if (c == clip_) {
+    follow(false);
+    return;
+  }
+  clip_ = c;
+  seek();
+}
+
+void DesktopPlayer::play() {
+  if (clip_ == nullptr || frame_count() == 0) return;
+  if (!looping_ && time_ >= length()) {
+    // A finished clip starts over; its decoder has already run on into the next pass.
+    time_ = 0;
+    follow(true);
+  }
+  playing_ = true;
+}
+
+void DesktopPlayer::set_time(double seconds) {
+  if (std::isnan(seconds)) return;
+  time_ = std::clamp(seconds, 0.0, length());
+  follow(false);
+}
+
+void DesktopPlayer::advance(double seconds) {
+  bool ended = false;
+  if (playing_ && clip_ != nullptr) {
+    const double end = length();
+    time_ += seconds;
+    if (time_ >= end) {
+      ended = true;
+      if (looping_) {
+        time_ = end > 0 ? std::fmod(time_, end) : 0;
+      } else {
+        time_ = end;
+        playing_ = false;
+      }
+    }
+    follow(ended && looping_);
+  }
+  // Every player takes its frames as its time passes, shown or not, so that its decoder keeps up
+  // and a view switched to it has the picture for the time at once.
+  take(Clock::now(), nullptr);
+  if (ended) notify_end();
+}
+
+void DesktopPlayer::reach_end() {
+  if (clip_ == nullptr) return;
+  if (looping_) {
+    time_ = 0;
+  } else {
+    time_ = length();
+    playing_ = false;
+  }
+  follow(false);
+  notify_end();
+}
+
+void DesktopPlayer::follow(bool wrapped) {
+  if (clip_ == nullptr) return;
+  if (wrapped) ++pass_;
+  const std::int64_t target = frame();
+  const FramePosition at = decoder_.position();
+  const std::int64_t last = static_cast<std::int64_t>(frame_count()) - 1;
+  const bool near = at.generation == generation_ &&
+                    ((at.pass == pass_ && target >= at.index && target <= at.index + kReach) ||
+                     (at.pass + 1 == pass_ && target <= kReach && at.index + kReach >= last));
+  if (!near) seek();
+}
+
+void DesktopPlayer::seek() {
+  ++generation_;
+  pass_ = 0;
+  decoder_.start(clip_ ? clip_->source() : nullptr, frame(), generation_);
+}
+
+void DesktopPlayer::take(Clock::time_point deadline, bool* exact) {
+  if (clip_ == nullptr) {
+    if (shown_.frame) {
+      shown_ = {};
+      ++serial_;
+    }
+    if (exact) *exact = false;
+    return;
+  }
+  const AVFrame* before = shown_.frame.get();
+  const FramePosition before_at = shown_.at;
+  const bool hit = decoder_.present({generation_, pass_, frame()}, shown_, deadline);
+  if (shown_.frame.get() != before || shown_.at.index != before_at.index ||
+      shown_.at.generation != before_at.generation) {
+    ++serial_;
+  }
+  if (exact) *exact = hit;
+}
+
+const AVFrame* DesktopPlayer::picture(Clock::time_point deadline, bool* exact) {
+  take(deadline, exact);
+  return shown_.frame.get();
+}
+
+void DesktopPlayer::notify_end() {
+  // Copy: a handler may restart this very player.
+  auto handlers = handlers_;
+  for (auto& h : handlers) h(*this);
+}
+
+}  // namespace mav::desktop

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "backends/desktop/video_clip.h"
+#include "backends/desktop/video_decoder.h"
+#include "engine/backend.h"
+
+namespace mav::desktop {
+
+// A video player whose time advances only on the engine's frame clock, so that all players of a
+// set stay in step; a decoder on its own thread keeps the frames for that time ready. The time
+// semantics are those of the simulated player: looping wraps and notifies at every pass, not
+// looping stops on the last frame and notifies, the frame follows a time at once after it is set.
+class DesktopPlayer final : public engine::EnginePlayer {
+ public:
+  using Clock = VideoDecoder::Clock;
+
+  explicit DesktopPlayer(std::string name, size_t queue_depth = 4);
+
+  platform::MovieClip* clip() const override { return clip_; }
+  void set_clip(platform::MovieClip* clip) override;
+  void play() override;
+  void pause() override { playing_ = false; }
+  bool is_playing() const override { return playing_; }
+  double time() const override { return time_; }
+  void set_time(double seconds) override;
+  std::int64_t frame() const override;
+  std::uint64_t frame_count() const override;
+  float frame_rate() const override;
+  bool looping() const override { return looping_; }
+  void set_looping(bool looping) override { looping_ = looping; }
+  void add_end_handler(EndHandler handler) override { handlers_.push_back(std::move(handler)); }
+  void advance(double seconds) override;
+  void reach_end() override;
+
+  const std::string& name() const { return name_; }
+
+  // The picture for the current time, waiting for it until deadline when it is still being
+  // decoded (after a seek or a new clip). Null when no picture exists yet. exact tells whether
+  // the picture is the frame for the current time.
+  const AVFrame* picture(Clock::time_point deadline, bool* exact = nullptr);
+  // Changes whenever picture() hands out another frame.
+  std::uint64_t picture_serial() const { return serial_; }
+  // The index of the frame picture() last handed out, or -1.
+  std::int64_t shown_index() const { return shown_.frame ? shown_.at.index : -1; }
+  // Why the decoder stopped, if it did.
+  std::string failure() const { return decoder_.failure(); }
+
+ private:
+  const VideoSource* source() const;
+  double length() const;
+  // Keeps the decoder on course for the current time; a jump it cannot reach by decoding on
+  // becomes a seek. wrapped: the time passed through the clip's end.
+  void follow(bool wrapped);
+  void seek();
+  void take(Clock::time_point deadline, bool* exact);
+  void notify_end();
+
+  std::string name_;
+  DesktopMovieClip* clip_ = nullptr;
+  bool playing_ = false;
+  bool looping_ = false;
+  double time_ = 0;
+  std::uint64_t generation_ = 0;
+  std::uint64_t pass_ = 0;
+  std::vector<EndHandler> handlers_;
+  VideoDecoder decoder_;
+  DecodedPicture shown_;
+  std::uint64_t serial_ = 0;
+};
+
+}  // namespace mav::desktop

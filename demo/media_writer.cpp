@@ -1,0 +1,342 @@
+#include "demo/media_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include "demo/bitmap_font.h"
+#include "demo/frame_code.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+}
+
+namespace mav::demo {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& path, const std::string& what, int err = 0) {
+  std::string message = path + ": " + what;
+  if (err != 0) {
+    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(err, buf, sizeof buf);
+    message += " (" + std::string(buf) + ")";
+  }
+  throw std::runtime_error(message);
+}
+
+struct CodecCloser {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameFreer {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketFreer {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct OutputCloser {
+  void operator()(AVFormatContext* f) const {
+    if (f->pb != nullptr && !(f->oformat->flags & AVFMT_NOFILE)) avio_closep(&f->pb);
+    avformat_free_context(f);
+  }
+};
+
+struct Yuv {
+  std::uint8_t y, u, v;
+};
+
+Yuv to_yuv(Rgb c) {
+  auto clamp8 = [](double v) {
+    return static_cast<std::uint8_t>(std::clamp(static_cast<int>(std::lround(v)), 0, 255));
+  };
+  const double r = c.r, g = c.g, b = c.b;
+  return {clamp8(16 + 65.481 * r + 128.553 * g + 24.966 * b),
+          clamp8(128 - 37.797 * r - 74.203 * g + 112.0 * b),
+          clamp8(128 + 112.0 * r - 93.786 * g - 18.214 * b)};
+}
+
+// Drawing on a 4:2:0 picture; rectangles are clipped to it.
+class Canvas {
+ public:
+  explicit Canvas(AVFrame* f) : f_(f) {}
+
+  void fill(int x, int y, int w, int h, Yuv c) {
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(f_->width, x + w), y1 = std::min(f_->height, y + h);
+    if (x0 >= x1 || y0 >= y1) return;
+    for (int r = y0; r < y1; ++r) {
+      std::fill_n(f_->data[0] + r * f_->linesize[0] + x0, x1 - x0, c.y);
+    }
+    for (int r = y0 / 2; r < (y1 + 1) / 2; ++r) {
+      std::fill_n(f_->data[1] + r * f_->linesize[1] + x0 / 2, (x1 + 1) / 2 - x0 / 2, c.u);
+      std::fill_n(f_->data[2] + r * f_->linesize[2] + x0 / 2, (x1 + 1) / 2 - x0 / 2, c.v);
+    }
+  }
+
+  // Text centred on cx, top at y, as large as fits max_width up to max_scale.
+  void text(const std::string& s, int cx, int y, int max_width, int max_scale, Yuv c) {
+    const int cells = text_cells_wide(s);
+    if (cells == 0) return;
+    const int scale = std::max(1, std::min(max_scale, max_width / cells));
+    const int x0 = cx - cells * scale / 2;
+    // A dark shadow keeps the text readable on any background.
+    for_each_text_cell(s, [&](int x, int yy) {
+      fill(x0 + x * scale + scale / 3 + 1, y + yy * scale + scale / 3 + 1, scale, scale,
+           {16, 128, 128});
+    });
+    for_each_text_cell(
+        s, [&](int x, int yy) { fill(x0 + x * scale, y + yy * scale, scale, scale, c); });
+  }
+
+  int line_height(const std::string& s, int max_width, int max_scale) const {
+    const int cells = text_cells_wide(s);
+    const int scale = std::max(1, std::min(max_scale, cells ? max_width / cells : max_scale));
+    return scale * kGlyphHeight;
+  }
+
+ private:
+  AVFrame* f_;
+};
+
+void draw_frame(AVFrame* f, const MovieSpec& spec, std::int64_t index, std::int64_t count) {
+  Canvas canvas(f);
+  const int w = f->width, h = f->height;
+  canvas.fill(0, 0, w, h, to_yuv(spec.background));
+
+  // The frame code along the top edge.
+  const int cw = FrameCode::cell_width(w), sh = FrameCode::strip_height(h);
+  canvas.fill(0, 0, w, sh, {16, 128, 128});
+  const std::uint32_t code =
+      FrameCode::value(static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(spec.tag));
+  for (int k = 0; k < FrameCode::kCells; ++k) {
+    if (code & (1u << k)) canvas.fill(k * cw, 0, cw, sh, {235, 128, 128});
+  }
+
+  const Yuv white{235, 128, 128};
+  const int margin = w / 20;
+  const int max_w = w - 2 * margin;
+  const int max_scale = std::max(1, h / 40);
+  char time_line[64], frame_line[64];
+  std::snprintf(time_line, sizeof time_line, "T %.3f",
+                static_cast<double>(index) / spec.frame_rate);
+  std::snprintf(frame_line, sizeof frame_line, "F %lld/%lld", static_cast<long long>(index),
+                static_cast<long long>(count));
+  const std::string lines[] = {spec.title, spec.subtitle, time_line, frame_line};
+  int y = sh + h / 10;
+  for (const std::string& line : lines) {
+    canvas.text(line, w / 2, y, max_w, max_scale, white);
+    y += canvas.line_height(line, max_w, max_scale) + h / 16;
+  }
+
+  // Progress along the bottom: motion that shows the clip is playing.
+  const int bar_h = std::max(4, h / 40);
+  canvas.fill(0, h - bar_h, w, bar_h, {16, 128, 128});
+  canvas.fill(0, h - bar_h, static_cast<int>(w * (index + 1) / std::max<std::int64_t>(count, 1)),
+              bar_h, white);
+}
+
+void drain(AVCodecContext* enc, AVFormatContext* out, AVStream* st, AVPacket* pkt,
+           const std::string& path) {
+  for (;;) {
+    int r = avcodec_receive_packet(enc, pkt);
+    if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
+    if (r < 0) fail(path, "encoding failed", r);
+    av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
+    pkt->stream_index = st->index;
+    r = av_interleaved_write_frame(out, pkt);
+    if (r < 0) fail(path, "cannot write", r);
+  }
+}
+
+}  // namespace
+
+std::int64_t movie_frame_count(double length, double frame_rate) {
+  return std::max<std::int64_t>(1, std::llround(length * frame_rate));
+}
+
+Rgb colour_for(const std::string& name) {
+  // FNV-1a picks a hue; saturation and value stay moderate so that white text reads well.
+  std::uint32_t hsh = 2166136261u;
+  for (unsigned char c : name) hsh = (hsh ^ c) * 16777619u;
+  const float hue = static_cast<float>(hsh % 360) / 60.0f;
+  const float s = 0.55f, v = 0.55f;
+  const float c = v * s, x = c * (1 - std::fabs(std::fmod(hue, 2.0f) - 1)), m = v - c;
+  Rgb rgb;
+  switch (static_cast<int>(hue)) {
+    case 0:
+      rgb = {c, x, 0};
+      break;
+    case 1:
+      rgb = {x, c, 0};
+      break;
+    case 2:
+      rgb = {0, c, x};
+      break;
+    case 3:
+      rgb = {0, x, c};
+      break;
+    case 4:
+      rgb = {x, 0, c};
+      break;
+    default:
+      rgb = {c, 0, x};
+      break;
+  }
+  return {rgb.r + m, rgb.g + m, rgb.b + m};
+}
+
+void write_movie(const std::string& path, const MovieSpec& spec) {
+  if (spec.width < 16 || spec.height < 16 || spec.width % 2 || spec.height % 2) {
+    fail(path, "the picture must be at least 16 x 16 with even sides");
+  }
+  if (!(spec.frame_rate > 0) || !(spec.length > 0))
+    fail(path, "length and frame rate must be positive");
+  const std::int64_t count = movie_frame_count(spec.length, spec.frame_rate);
+  const AVRational rate = av_d2q(spec.frame_rate, 100000);
+
+  AVFormatContext* raw = nullptr;
+  int r = avformat_alloc_output_context2(&raw, nullptr, "mp4", path.c_str());
+  if (r < 0 || raw == nullptr) fail(path, "cannot make an MP4 writer", r);
+  std::unique_ptr<AVFormatContext, OutputCloser> out(raw);
+
+  const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+  const bool x264 = codec != nullptr;
+  if (!x264) codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+  if (codec == nullptr) fail(path, "no video encoder available");
+  std::unique_ptr<AVCodecContext, CodecCloser> enc(avcodec_alloc_context3(codec));
+  enc->width = spec.width;
+  enc->height = spec.height;
+  enc->pix_fmt = AV_PIX_FMT_YUV420P;
+  enc->time_base = av_inv_q(rate);
+  enc->framerate = rate;
+  enc->gop_size = spec.keyframe_interval > 0
+                      ? spec.keyframe_interval
+                      : std::max(1, static_cast<int>(std::lround(spec.frame_rate)));
+  enc->max_b_frames = 0;
+  enc->thread_count = 1;
+  if (out->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  AVDictionary* opts = nullptr;
+  if (x264) {
+    av_dict_set(&opts, "preset", spec.preset.c_str(), 0);
+    av_dict_set(&opts, "crf", std::to_string(spec.crf).c_str(), 0);
+    // Keyframes exactly every gop_size frames keep seeking cheap and predictable.
+    av_dict_set(&opts, "x264-params", "scenecut=0:bframes=0", 0);
+  } else {
+    enc->bit_rate = static_cast<int64_t>(spec.width) * spec.height * 4;
+  }
+  r = avcodec_open2(enc.get(), codec, &opts);
+  av_dict_free(&opts);
+  if (r < 0) fail(path, "cannot open the encoder", r);
+
+  AVStream* st = avformat_new_stream(out.get(), nullptr);
+  if (st == nullptr) fail(path, "cannot add a stream");
+  st->time_base = enc->time_base;
+  st->avg_frame_rate = rate;
+  avcodec_parameters_from_context(st->codecpar, enc.get());
+
+  r = avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE);
+  if (r < 0) fail(path, "cannot create the file", r);
+  AVDictionary* mux = nullptr;
+  av_dict_set(&mux, "movflags", "+faststart", 0);
+  r = avformat_write_header(out.get(), &mux);
+  av_dict_free(&mux);
+  if (r < 0) fail(path, "cannot write the header", r);
+
+  std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+  frame->format = enc->pix_fmt;
+  frame->width = spec.width;
+  frame->height = spec.height;
+  if (av_frame_get_buffer(frame.get(), 0) < 0) fail(path, "out of memory");
+  std::unique_ptr<AVPacket, PacketFreer> pkt(av_packet_alloc());
+  for (std::int64_t k = 0; k < count; ++k) {
+    if (av_frame_make_writable(frame.get()) < 0) fail(path, "out of memory");
+    draw_frame(frame.get(), spec, k, count);
+    frame->pts = k;
+    r = avcodec_send_frame(enc.get(), frame.get());
+    if (r < 0) fail(path, "encoding failed", r);
+    drain(enc.get(), out.get(), st, pkt.get(), path);
+  }
+  avcodec_send_frame(enc.get(), nullptr);
+  drain(enc.get(), out.get(), st, pkt.get(), path);
+  r = av_write_trailer(out.get());
+  if (r < 0) fail(path, "cannot finish the file", r);
+}
+
+void write_tone(const std::string& path, double length, double hz, int sample_rate) {
+  const auto n = static_cast<std::uint32_t>(std::max(1.0, std::round(length * sample_rate)));
+  std::vector<std::int16_t> samples(n);
+  const double fade = std::min(0.02 * sample_rate, n / 4.0);
+  for (std::uint32_t k = 0; k < n; ++k) {
+    double env = 1;
+    if (k < fade) env = k / fade;
+    if (n - 1 - k < fade) env = (n - 1 - k) / fade;
+    const double v = 0.25 * env * std::sin(2 * M_PI * hz * k / sample_rate);
+    samples[k] = static_cast<std::int16_t>(std::lround(v * 32767));
+  }
+  std::ofstream f(path, std::ios::binary);
+  auto u32 = [&](std::uint32_t v) {
+    const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    f.write(b, 4);
+  };
+  auto u16 = [&](std::uint16_t v) {
+    const char b[2] = {char(v), char(v >> 8)};
+    f.write(b, 2);
+  };
+  const std::uint32_t bytes = n * 2;
+  f.write("RIFF", 4);
+  u32(36 + bytes);
+  f.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);  // PCM
+  u16(1);  // mono
+  u32(static_cast<std::uint32_t>(sample_rate));
+  u32(static_cast<std::uint32_t>(sample_rate) * 2);
+  u16(2);
+  u16(16);
+  f.write("data", 4);
+  u32(bytes);
+  for (std::int16_t s : samples) u16(static_cast<std::uint16_t>(s));
+  if (!f) fail(path, "cannot write the file");
+}
+
+void write_png(const std::string& path, int width, int height,
+               const std::vector<std::uint8_t>& rgba) {
+  if (rgba.size() != static_cast<size_t>(width) * height * 4) fail(path, "wrong pixel count");
+  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PNG);
+  if (codec == nullptr) fail(path, "no PNG encoder");
+  std::unique_ptr<AVCodecContext, CodecCloser> enc(avcodec_alloc_context3(codec));
+  enc->width = width;
+  enc->height = height;
+  enc->pix_fmt = AV_PIX_FMT_RGBA;
+  enc->time_base = {1, 1};
+  int r = avcodec_open2(enc.get(), codec, nullptr);
+  if (r < 0) fail(path, "cannot open the PNG encoder", r);
+  std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+  frame->format = AV_PIX_FMT_RGBA;
+  frame->width = width;
+  frame->height = height;
+  if (av_frame_get_buffer(frame.get(), 0) < 0) fail(path, "out of memory");
+  for (int y = 0; y < height; ++y) {
+    std::copy_n(rgba.data() + static_cast<size_t>(y) * width * 4, width * 4,
+                frame->data[0] + y * frame->linesize[0]);
+  }
+  frame->pts = 0;
+  std::unique_ptr<AVPacket, PacketFreer> pkt(av_packet_alloc());
+  r = avcodec_send_frame(enc.get(), frame.get());
+  if (r >= 0) r = avcodec_send_frame(enc.get(), nullptr);
+  if (r < 0) fail(path, "PNG encoding failed", r);
+  std::ofstream f(path, std::ios::binary);
+  while (avcodec_receive_packet(enc.get(), pkt.get()) >= 0) {
+    f.write(reinterpret_cast<const char*>(pkt->data), pkt->size);
+    av_packet_unref(pkt.get());
+  }
+  if (!f) fail(path, "cannot write the file");
+}
+
+}  // namespace mav::demo

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mav::demo {
+
+struct Rgb {
+  float r = 0, g = 0, b = 0;  // 0 to 1
+};
+
+// One generated clip: every frame shows the title, the angle line, the time and the frame
+// number, on a background of the clip's own colour, with the frame code strip along the top.
+struct MovieSpec {
+  std::string title;
+  std::string subtitle;  // e.g. the angle
+  double length = 1;     // seconds; frame count = round(length x frame_rate)
+  double frame_rate = 30;
+  int width = 360, height = 360;
+  int tag = 0;  // carried in the frame code, to tell clips apart by their pixels
+  Rgb background{0.2f, 0.3f, 0.5f};
+  // Frames between keyframes; 0 for one second.
+  int keyframe_interval = 0;
+  // The x264 preset when that encoder is present; otherwise the built-in MPEG-4 encoder.
+  std::string preset = "ultrafast";
+  int crf = 23;
+};
+
+// Writes an MP4 file with its index at the front (so that a truncated file still opens).
+// Throws std::runtime_error naming the file when something fails.
+void write_movie(const std::string& path, const MovieSpec& spec);
+
+// Frame count of a clip as the writer makes it.
+std::int64_t movie_frame_count(double length, double frame_rate);
+
+// A 16-bit mono WAV file with a sine tone of the given pitch, softly faded in and out.
+void write_tone(const std::string& path, double length, double hz, int sample_rate = 22050);
+
+// A PNG file from RGBA pixels, top row first.
+void write_png(const std::string& path, int width, int height,
+               const std::vector<std::uint8_t>& rgba);
+
+// A background colour of a clip's own, from its name.
+Rgb colour_for(const std::string& name);
+
+}  // namespace mav::demo

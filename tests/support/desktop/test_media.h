@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+namespace mav::test {
+
+// A folder of its own for one test, removed when the test ends.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// A small generated clip (frame numbers in its pixels), written once per test process.
+struct ClipOptions {
+  double length = 2;
+  double frame_rate = 30;
+  int width = 320, height = 240;
+  int tag = 1;
+  int keyframe_interval = 0;
+};
+std::string test_clip(const std::string& name, const ClipOptions& options = {});
+
+// The frame number a decoded picture shows, or -1.
+int frame_number_of(const AVFrame* picture);
+int clip_tag_of(const AVFrame* picture);
+
+}  // namespace mav::test
