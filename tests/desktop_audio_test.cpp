@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "backends/desktop/audio.h"
+#include "demo/media_writer.h"
+#include "support/desktop/test_media.h"
+
+namespace mav::desktop {
+namespace {
+
+constexpr int kRate = 48000;
+
+// Sound through OpenAL Soft's loopback device: nothing plays on a sound card, and time passes
+// only as the test mixes samples, so every reading is exact to the mixer's step.
+class DesktopAudio : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    try {
+      device = AudioDevice::open_loopback(kRate);
+    } catch (const std::exception& e) {
+      GTEST_SKIP() << e.what();
+    }
+    demo::write_tone(dir.file("tone.wav"), 1.0, 440);
+    clip = std::make_unique<DesktopSoundClip>("tone", device->sound(dir.file("tone.wav")));
+  }
+
+  // Mixes the next seconds and returns their RMS level.
+  double mix(double seconds) {
+    const int frames = static_cast<int>(seconds * kRate);
+    std::vector<float> out(static_cast<size_t>(frames) * 2);
+    device->render(out.data(), frames);
+    double sum = 0;
+    for (float v : out) sum += static_cast<double>(v) * v;
+    return std::sqrt(sum / static_cast<double>(out.size()));
+  }
+
+  test::TempDir dir;
+  std::unique_ptr<AudioDevice> device;
+  std::unique_ptr<DesktopSoundClip> clip;
+};
+
+TEST_F(DesktopAudio, GainAndListenerGainScaleTheSound) {
+  DesktopSound s(*device);
+  DesktopListener listener(*device);
+  s.set_clip(clip.get());
+  s.play();
+  mix(0.05);  // past the tone's fade-in
+  const double full = mix(0.1);
+  EXPECT_GT(full, 0.05);
+  s.set_volume(0.5f);
+  mix(0.05);  // the mixer fades gain changes in
+  EXPECT_NEAR(mix(0.1) / full, 0.5, 0.03);
+  listener.set_volume(0.5f);
+  EXPECT_FLOAT_EQ(listener.volume(), 0.5f);
+  mix(0.05);
+  EXPECT_NEAR(mix(0.1) / full, 0.25, 0.03);
+  listener.set_volume(0);
+  mix(0.05);
+  EXPECT_LT(mix(0.1), 1e-4);
+  s.set_volume(7);
+  EXPECT_FLOAT_EQ(s.volume(), 1.0f) << "volumes stay within 0 to 1";
+}
+
+TEST_F(DesktopAudio, OffsetFollowsTheMixAndCanBeSet) {
+  DesktopSound s(*device);
+  s.set_clip(clip.get());
+  EXPECT_FLOAT_EQ(s.time(), 0);
+  s.set_time(0.25f);
+  EXPECT_FLOAT_EQ(s.time(), 0.25f) << "a time set before playing reads back";
+  s.play();
+  EXPECT_TRUE(s.is_playing());
+  mix(0.2);
+  EXPECT_NEAR(s.time(), 0.45, 0.03);
+  s.set_time(0.1f);
+  EXPECT_NEAR(s.time(), 0.1, 0.001);
+  mix(0.1);
+  EXPECT_NEAR(s.time(), 0.2, 0.03);
+}
+
+TEST_F(DesktopAudio, PauseHoldsTheTimeAndPlayResumes) {
+  DesktopSound s(*device);
+  s.set_clip(clip.get());
+  s.play();
+  mix(0.3);
+  s.pause();
+  EXPECT_FALSE(s.is_playing());
+  const float held = s.time();
+  mix(0.02);
+  EXPECT_LT(mix(0.2), 1e-4) << "a paused channel is silent";
+  EXPECT_FLOAT_EQ(s.time(), held);
+  s.play();
+  mix(0.1);
+  EXPECT_TRUE(s.is_playing());
+  EXPECT_NEAR(s.time(), held + 0.1, 0.03);
+}
+
+TEST_F(DesktopAudio, AtTheEndOfItsClipAChannelStopsAndRewinds) {
+  DesktopSound s(*device);
+  s.set_clip(clip.get());
+  s.play();
+  mix(1.2);
+  EXPECT_FALSE(s.is_playing());
+  EXPECT_FLOAT_EQ(s.time(), 0);
+  s.play();
+  s.set_time(5);  // past the end of a playing clip
+  EXPECT_FALSE(s.is_playing());
+  EXPECT_FLOAT_EQ(s.time(), 0);
+}
+
+TEST_F(DesktopAudio, WithoutAClipAChannelStaysSilent) {
+  DesktopSound s(*device);
+  s.play();
+  EXPECT_FALSE(s.is_playing());
+  s.set_clip(clip.get());
+  s.play();
+  s.set_clip(nullptr);
+  EXPECT_FALSE(s.is_playing());
+  EXPECT_LT(mix(0.1), 1e-4);
+}
+
+TEST(DesktopAudioSilent, WithoutADeviceChannelsKeepTheirTimes) {
+  test::TempDir dir;
+  demo::write_tone(dir.file("tone.wav"), 1.0, 440);
+  auto device = AudioDevice::silent();
+  DesktopSoundClip clip("tone", device->sound(dir.file("tone.wav")));
+  DesktopSound s(*device);
+  DesktopListener listener(*device);
+  listener.set_volume(0.3f);
+  EXPECT_FLOAT_EQ(listener.volume(), 0.3f);
+  s.set_clip(&clip);
+  s.set_volume(0.5f);
+  s.play();
+  s.advance(0.4f);
+  EXPECT_TRUE(s.is_playing());
+  EXPECT_FLOAT_EQ(s.time(), 0.4f);
+  s.pause();
+  s.advance(0.4f);
+  EXPECT_FLOAT_EQ(s.time(), 0.4f);
+  s.play();
+  s.advance(0.7f);
+  EXPECT_FALSE(s.is_playing());
+  EXPECT_FLOAT_EQ(s.time(), 0);
+}
+
+TEST(DesktopAudioSilent, ASoundFileThatCannotBeDecodedIsALoadErrorNamingIt) {
+  test::TempDir dir;
+  std::ofstream(dir.file("noise.wav")) << "RIFF but not really";
+  auto device = AudioDevice::silent();
+  for (const std::string name : {"noise.wav", "missing.wav"}) {
+    try {
+      device->sound(dir.file(name));
+      ADD_FAILURE() << name << " loaded";
+    } catch (const engine::LoadError& e) {
+      EXPECT_NE(std::string(e.what()).find(dir.file(name)), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mav::desktop
