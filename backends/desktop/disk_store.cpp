@@ -1,0 +1,102 @@
+#include "backends/desktop/disk_store.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace mav::desktop {
+
+DiskStore::DiskStore(std::string path, std::function<void(const std::string&)> report)
+    : path_(std::move(path)), report_(std::move(report)) {
+  const std::string message = engine::load_store_file(path_, *this);
+  if (!message.empty() && report_) report_(message);
+  writer_ = std::thread([this] { run(); });
+}
+
+DiskStore::~DiskStore() {
+  flush();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+  }
+  cv_.notify_all();
+  writer_.join();
+}
+
+unsigned long DiskStore::writes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return writes_;
+}
+
+void DiskStore::changed() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    snapshot_ = values();
+    // The first change since the writer last took a copy opens the window that later ones join.
+    if (taken_ == wanted_) due_ = Clock::now() + kCoalesce;
+    wanted_ = generation();
+  }
+  cv_.notify_all();
+}
+
+void DiskStore::flush() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (written_ == wanted_) return;
+  urgent_ = true;
+  cv_.notify_all();
+  cv_.wait(lock, [&] { return written_ == wanted_ || quit_; });
+}
+
+void DiskStore::run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    cv_.wait(lock, [&] { return quit_ || written_ != wanted_; });
+    if (written_ == wanted_) return;  // quitting with nothing left to write
+    // Changes arriving meanwhile join this write.
+    cv_.wait_until(lock, due_, [&] { return urgent_ || quit_; });
+    urgent_ = false;
+    engine::MemoryStore copy;
+    copy.replace(snapshot_);
+    const unsigned long generation = wanted_;
+    taken_ = generation;
+    lock.unlock();
+
+    std::string error;
+    std::error_code ec;
+    const auto dir = std::filesystem::path(path_).parent_path();
+    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+    const bool ok = engine::save_store_file(path_, copy, error);
+
+    lock.lock();
+    ++writes_;
+    written_ = generation;
+    // One report per run of failures, not one per slider step.
+    if (!ok && !failing_ && report_) report_("store " + path_ + " was not saved: " + error);
+    failing_ = !ok;
+    cv_.notify_all();
+  }
+}
+
+std::string default_store_path(const std::string& scene_file) {
+  std::filesystem::path base;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
+    base = std::filesystem::path(home) / ".config";
+  } else {
+    return "";
+  }
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::weakly_canonical(scene_file, ec);
+  if (ec) full = std::filesystem::absolute(scene_file, ec);
+  // FNV-1a of the full path tells apart scene files of the same name.
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : full.string()) h = (h ^ c) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  std::string stem = full.filename().string();
+  if (const size_t dot = stem.find('.'); dot != std::string::npos && dot > 0) stem.resize(dot);
+  return (base / "mav" / (stem + "-" + hex + ".json")).string();
+}
+
+}  // namespace mav::desktop

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/prefs_store.h"
+
+namespace mav::desktop {
+
+// The store kept in a JSON file. Every change is visible at once to later reads; a writer thread
+// writes the file soon after (changes that come faster, such as a slider drag, coalesce into one
+// write) by atomic replacement, so a frame never waits on the disk and a crash never leaves a
+// half-written store.
+class DiskStore final : public engine::MemoryStore {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // How long the writer waits after a change for more changes to join it.
+  static constexpr std::chrono::milliseconds kCoalesce{100};
+
+  // Loads the file if there is one. A file that cannot be read as a store is reported, set aside
+  // as NAME.bad and replaced by an empty store. report gets one line per problem (it may be
+  // called from the writer thread).
+  DiskStore(std::string path, std::function<void(const std::string&)> report);
+  // Writes the last change.
+  ~DiskStore() override;
+  DiskStore(const DiskStore&) = delete;
+  DiskStore& operator=(const DiskStore&) = delete;
+
+  // Writes the last change now and waits until it is on disk (or has failed).
+  void flush();
+  const std::string& path() const { return path_; }
+  // Files written so far.
+  unsigned long writes() const;
+
+ protected:
+  void changed() override;
+
+ private:
+  void run();
+
+  const std::string path_;
+  const std::function<void(const std::string&)> report_;
+  mutable std::mutex mutex_;
+  std::condition_variable cv_;
+  std::map<std::string, Value> snapshot_;
+  unsigned long wanted_ = 0;   // generation of the latest change
+  unsigned long taken_ = 0;    // generation of the writer's latest copy
+  unsigned long written_ = 0;  // generation last written (or attempted)
+  Clock::time_point due_;
+  bool urgent_ = false;
+  bool quit_ = false;
+  bool failing_ = false;
+  unsigned long writes_ = 0;
+  std::thread writer_;
+};
+
+// Where a scene's store lives by default: $XDG_CONFIG_HOME/mav/, else ~/.config/mav/, one file
+// per scene file (named after it, with a hash of its full path). Empty when neither is known.
+std::string default_store_path(const std::string& scene_file);
+
+}  // namespace mav::desktop
