@@ -119,6 +119,28 @@ class NewBehaviourScript {
   // --- Helpers of the start-up, scene flow, menu, looks and glide ---
 
   // --- Helpers of the commands, keyboard, fast-forward, control bar, seek, settings, scrolling ---
+  // The command debounce: true while the last accepted action lies more than 0.1 s back.
+  bool debounce_accepts() const;
+  // Stops what plays and remembers it; resumes exactly that.
+  void pause_playback();
+  void resume_playback();
+  // The five preferences, in the order of the settings panel.
+  void save_preferences();
+  // Opens a closed panel or closes an open one. The close buttons also recolour the settings
+  // picture and reset the control bar.
+  void toggle_settings_panel(bool close_button);
+  // Enters or leaves full screen; true when it left.
+  bool switch_full_screen(int leaving_refresh_hz);
+  // The release of a key that taps the next or previous scene or holds fast-forward or rewind.
+  void release_scene_key(bool next);
+  void set_scrubbing_look();
+  // The player whose position the progress bar and the subtitles follow.
+  MoviePlayer* main_player() const;
+  // Control-bar looks (until the shared ones land): the shown look, a button lit on top of it,
+  // and the hidden look that leaving next or previous leaves.
+  void set_shown_look();
+  void set_button_highlight(UiImage* plate, UiImage* icon, UiText* hint);
+  void set_hidden_look_right();
 
   platform::Services& services_;
 };
