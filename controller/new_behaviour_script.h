@@ -147,11 +147,6 @@ class NewBehaviourScript {
   void set_scrubbing_look();
   // The player whose position the progress bar and the subtitles follow.
   MoviePlayer* main_player() const;
-  // Control-bar looks (until the shared ones land): the shown look, a button lit on top of it,
-  // and the hidden look that leaving next or previous leaves.
-  void set_shown_look();
-  void set_button_highlight(UiImage* plate, UiImage* icon, UiText* hint);
-  void set_hidden_look_right();
 
   platform::Services& services_;
 };

@@ -2,25 +2,16 @@
 #include <optional>
 
 #include "controller/new_behaviour_script.h"
+#include "scene_flow/catalogue.h"
 
 namespace mav {
 
 namespace {
 
-using C = NewBehaviourScript;
+using catalogue::kMultiPlayers;
+using catalogue::kSinglePlayers;
 using platform::MoviePlayer;
 using platform::SoundSource;
-
-constexpr std::array<MoviePlayer * C::*, 14> kSinglePlayers = {
-    &C::VideoPlayer_0,  &C::VideoPlayer_1, &C::VideoPlayer_2,  &C::VideoPlayer_3,
-    &C::VideoPlayer_4,  &C::VideoPlayer_5, &C::VideoPlayer_6,  &C::VideoPlayer_7,
-    &C::VideoPlayer_8,  &C::VideoPlayer_9, &C::VideoPlayer_10, &C::VideoPlayer_11,
-    &C::VideoPlayer_12, &C::VideoPlayer_13};
-
-// The rewind moves every angle player on its own, in this order after the single players.
-constexpr std::array<MoviePlayer * C::*, 8> kAnglePlayers = {
-    &C::mPlayer_a,  &C::mPlayer_b,  &C::mPlayer_c,  &C::mPlayer_d,
-    &C::mPlayer_a2, &C::mPlayer_b2, &C::mPlayer_c2, &C::mPlayer_d2};
 
 // Player times are double; the channels take the step in single precision.
 constexpr double kRewindStep = 0.9;
@@ -84,7 +75,8 @@ bool NewBehaviourScript::fast_forward_step() {
     }
   } else if (held_for > 0.5f) {
     for (auto p : kSinglePlayers) move_back(sounds, this->*p);
-    for (auto p : kAnglePlayers) move_back(sounds, this->*p);
+    // Every angle player moves back on its own.
+    for (auto p : kMultiPlayers) move_back(sounds, this->*p);
   }
 
   if (held_for > 0.5f) {

@@ -99,44 +99,4 @@ void NewBehaviourScript::MyPointerExitUI_pause(const PointerEvent&) { delta_skip
 
 void NewBehaviourScript::MyPointerClickUI_pause(const PointerEvent&) { S_key(); }
 
-// --- Looks, kept here until the shared ones land ---
-
-void NewBehaviourScript::set_shown_look() {
-  Fill->set_color({1, 1, 1, 0.5f});
-  Background->set_color({1, 1, 1, 0.25f});
-  Background_back->set_color({0, 0, 0, 0.25f});
-  for (UiImage* plate : {Image_next, Image_prev, Image_cam, Image_pause}) {
-    plate->set_color({0, 0, 0, 0.1f});
-  }
-  for (UiImage* icon : {Image_next_icon, Image_prev_icon, Image_cam_icon, Image_pause_icon}) {
-    icon->set_color({1, 1, 1, 0.25f});
-  }
-  canvas_back->set_color({1, 1, 1, 1});
-  for (UiText* hint : {Text_D, Text_A, Text_W, Text_S}) hint->set_color({1, 1, 1, 0.25f});
-  image_config->set_color({0.5f, 0.5f, 0.5f, 1});
-  image_fullscreen->set_color({0.5f, 0.5f, 0.5f, 1});
-}
-
-void NewBehaviourScript::set_button_highlight(UiImage* plate, UiImage* icon, UiText* hint) {
-  plate->set_color({0, 0, 0, 0.5f});
-  icon->set_color({1, 1, 1, 1});
-  if (hint != nullptr) hint->set_color({1, 1, 1, 1});
-}
-
-void NewBehaviourScript::set_hidden_look_right() {
-  Fill->set_color({1, 1, 1, 0});
-  Background->set_color({1, 1, 1, 0});
-  Background_back->set_color({0, 0, 0, 0});
-  for (UiImage* plate : {Image_next, Image_prev, Image_cam, Image_pause}) {
-    plate->set_color({0, 0, 0, 0});
-  }
-  for (UiImage* icon : {Image_next_icon, Image_prev_icon, Image_cam_icon, Image_pause_icon}) {
-    icon->set_color({1, 1, 1, 0});
-  }
-  canvas_back->set_color({1, 1, 1, 0});
-  for (UiText* hint : {Text_D, Text_A, Text_W, Text_S}) hint->set_color({1, 1, 1, 0});
-  image_config->set_color({0.5f, 0.5f, 0.5f, 0});
-  image_fullscreen->set_color({0.5f, 0.5f, 0.5f, 0});
-}
-
 }  // namespace mav

@@ -2,19 +2,6 @@
 
 namespace mav {
 
-namespace {
-
-using platform::Color;
-
-// The subtitles switch: its picture and its button.
-void paint_switch(platform::UiImage* picture, platform::UiImage* button, Color picture_color,
-                  Color button_color) {
-  picture->set_color(picture_color);
-  button->set_color(button_color);
-}
-
-}  // namespace
-
 void NewBehaviourScript::MyPointerClickUI_config(const PointerEvent&) {
   toggle_settings_panel(false);
 }
@@ -84,23 +71,22 @@ void NewBehaviourScript::MyPointerExitUI_config_panel(const PointerEvent&) {}
 void NewBehaviourScript::MyPointerClickUI_subtitles(const PointerEvent&) {
   if (subtitles_flag == 0) {
     subtitles_flag = 1;
-    paint_switch(image_subtitles, btn_subtitles, {1, 1, 1, 1}, {0.75f, 0.75f, 0.75f, 1});
   } else if (subtitles_flag == 1) {
     subtitles_flag = 0;
-    paint_switch(image_subtitles, btn_subtitles, {0.5f, 0.5f, 0.5f, 1}, {0.25f, 0.25f, 0.25f, 1});
   }
+  paint_subtitles_switch();
   services().store.set_int("subtitles_flag", subtitles_flag);
 }
 
 // Only a switched-off switch answers the pointer: it lightens to invite a click.
 void NewBehaviourScript::MyPointerEnterUI_subtitles(const PointerEvent&) {
   if (subtitles_flag != 0) return;
-  paint_switch(image_subtitles, btn_subtitles, {0.75f, 0.75f, 0.75f, 1}, {0.5f, 0.5f, 0.5f, 1});
+  image_subtitles->set_color({0.75f, 0.75f, 0.75f, 1});
+  btn_subtitles->set_color({0.5f, 0.5f, 0.5f, 1});
 }
 
 void NewBehaviourScript::MyPointerExitUI_subtitles(const PointerEvent&) {
-  if (subtitles_flag != 0) return;
-  paint_switch(image_subtitles, btn_subtitles, {0.5f, 0.5f, 0.5f, 1}, {0.25f, 0.25f, 0.25f, 1});
+  if (subtitles_flag == 0) paint_subtitles_switch();
 }
 
 // Each slider sets its channels' volume and stores its own value, at every click and drag event.
