@@ -1,1 +1,55 @@
-int main() { return 0; }
+// mav: command line, backend choice, scene loading and the run.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "app/headless.h"
+
+namespace {
+
+// The demo scene is built next to the executable.
+std::string default_scene() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return "demo/demo.scene.json";
+  return (exe.parent_path() / "demo" / "demo.scene.json").string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"mav: an interactive multi-angle video viewer"};
+  app.set_version_flag("--version", std::string("mav ") + MAV_VERSION);
+  mav::app::Options options;
+  options.scene = default_scene();
+  app.add_flag("--headless", options.headless,
+               "Run on the simulated engine without a window (needs --script)");
+  app.add_option("--script", options.script, "Run this script of commands and dumps")
+      ->check(CLI::ExistingFile);
+  app.add_option("--scene", options.scene, "Scene file to play (default: the bundled demo)")
+      ->check(CLI::ExistingFile);
+  app.add_option("--store", options.store,
+                 "Preferences file to load and save (default: in memory when headless)");
+  app.footer(
+      "Exit status: 0 on success, 2 for a bad option, scene, media file or script.\n"
+      "Script commands are listed in docs/scripting.md.");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+  if (options.headless) {
+    if (options.script.empty()) {
+      std::cerr << "mav: --headless needs --script FILE\n";
+      return 2;
+    }
+    return mav::app::run_headless(options);
+  }
+  return mav::app::run_windowed(options);
+}

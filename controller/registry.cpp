@@ -7,15 +7,24 @@ namespace mav {
 
 const char* ref_kind_name(RefKind kind) {
   switch (kind) {
-    case RefKind::MovieClip: return "movie clip";
-    case RefKind::SoundClip: return "sound clip";
-    case RefKind::MovieView: return "view";
-    case RefKind::MoviePlayer: return "player";
-    case RefKind::UiImage: return "image";
-    case RefKind::UiText: return "text";
-    case RefKind::UiSlider: return "slider";
-    case RefKind::UiScrollbar: return "scrollbar";
-    case RefKind::SceneObject: return "object";
+    case RefKind::MovieClip:
+      return "movie clip";
+    case RefKind::SoundClip:
+      return "sound clip";
+    case RefKind::MovieView:
+      return "view";
+    case RefKind::MoviePlayer:
+      return "player";
+    case RefKind::UiImage:
+      return "image";
+    case RefKind::UiText:
+      return "text";
+    case RefKind::UiSlider:
+      return "slider";
+    case RefKind::UiScrollbar:
+      return "scrollbar";
+    case RefKind::SceneObject:
+      return "object";
   }
   return "object";
 }
@@ -107,11 +116,11 @@ PointerMethod find_pointer_handler(std::string_view name) {
 #define MAV_POINTER(name) {#name, &NewBehaviourScript::name},
       MAV_POINTER_HANDLERS(MAV_POINTER)
 #undef MAV_POINTER
-#define MAV_MENU(suffix, scene, angle, keeps)                            \
-  {"MyPointerEnterUI_" #suffix, &NewBehaviourScript::MyPointerEnterUI_##suffix}, \
+#define MAV_MENU(suffix, scene, angle, keeps)                                      \
+  {"MyPointerEnterUI_" #suffix, &NewBehaviourScript::MyPointerEnterUI_##suffix},   \
       {"MyPointerExitUI_" #suffix, &NewBehaviourScript::MyPointerExitUI_##suffix}, \
       {"MyPointerClickUI_" #suffix, &NewBehaviourScript::MyPointerClickUI_##suffix},
-      MAV_MENU_BUTTONS(MAV_MENU)
+          MAV_MENU_BUTTONS(MAV_MENU)
 #undef MAV_MENU
   };
   auto it = m.find(name);

@@ -7,12 +7,18 @@ namespace mav::engine {
 
 const char* node_kind_name(NodeKind kind) {
   switch (kind) {
-    case NodeKind::Object: return "object";
-    case NodeKind::Image: return "image";
-    case NodeKind::Text: return "text";
-    case NodeKind::Slider: return "slider";
-    case NodeKind::Scrollbar: return "scrollbar";
-    case NodeKind::View: return "view";
+    case NodeKind::Object:
+      return "object";
+    case NodeKind::Image:
+      return "image";
+    case NodeKind::Text:
+      return "text";
+    case NodeKind::Slider:
+      return "slider";
+    case NodeKind::Scrollbar:
+      return "scrollbar";
+    case NodeKind::View:
+      return "view";
   }
   return "object";
 }

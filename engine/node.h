@@ -17,7 +17,9 @@ const char* node_kind_name(NodeKind kind);
 
 struct Rect {
   float x = 0, y = 0, w = 0, h = 0;  // screen pixels, origin bottom-left
-  bool contains(platform::Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+  bool contains(platform::Vec2 p) const {
+    return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h;
+  }
 };
 
 // One object of the scene. It is at once the scene object, its transform and the UI element or

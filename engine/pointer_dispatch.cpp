@@ -46,7 +46,8 @@ void PointerDispatch::update_hover() {
     if (std::find(now.begin(), now.end(), n) == now.end()) n->fire(EventKind::Exit, event);
   }
   for (Node* n : now) {
-    if (std::find(before.begin(), before.end(), n) == before.end()) n->fire(EventKind::Enter, event);
+    if (std::find(before.begin(), before.end(), n) == before.end())
+      n->fire(EventKind::Enter, event);
   }
 }
 

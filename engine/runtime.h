@@ -82,6 +82,10 @@ class Runtime {
   MemoryStore& store() { return store_; }
   Backend& backend() { return backend_; }
   float frame_time() const { return clock_.delta_time(); }
+  // The controller's sound channels as the engine offers them (before the start-up takes them).
+  const std::vector<platform::SoundSource*>& services_channels() const {
+    return services_->own_sound_channels;
+  }
   long frames() const { return frames_; }
 
   void start();

@@ -12,9 +12,7 @@ SimMovieClip::SimMovieClip(std::string name, double length, float frame_rate)
   length_ = frame_rate > 0 ? static_cast<double>(frame_count_) / frame_rate : 0;
 }
 
-const SimMovieClip* SimPlayer::sim_clip() const {
-  return static_cast<const SimMovieClip*>(clip_);
-}
+const SimMovieClip* SimPlayer::sim_clip() const { return static_cast<const SimMovieClip*>(clip_); }
 
 void SimPlayer::set_clip(platform::MovieClip* clip) {
   clip_ = clip;

@@ -12,12 +12,18 @@ namespace {
 
 engine::NodeKind node_kind(RefKind kind) {
   switch (kind) {
-    case RefKind::MovieView: return engine::NodeKind::View;
-    case RefKind::UiImage: return engine::NodeKind::Image;
-    case RefKind::UiText: return engine::NodeKind::Text;
-    case RefKind::UiSlider: return engine::NodeKind::Slider;
-    case RefKind::UiScrollbar: return engine::NodeKind::Scrollbar;
-    default: return engine::NodeKind::Object;
+    case RefKind::MovieView:
+      return engine::NodeKind::View;
+    case RefKind::UiImage:
+      return engine::NodeKind::Image;
+    case RefKind::UiText:
+      return engine::NodeKind::Text;
+    case RefKind::UiSlider:
+      return engine::NodeKind::Slider;
+    case RefKind::UiScrollbar:
+      return engine::NodeKind::Scrollbar;
+    default:
+      return engine::NodeKind::Object;
   }
 }
 
@@ -42,9 +48,9 @@ World::World(WorldOptions options) {
         break;
       case RefKind::SoundClip: {
         auto it = options.sound_lengths.find(name);
-        scene->add_sound_clip(
-            name, std::make_unique<sim::SimSoundClip>(
-                      name, it == options.sound_lengths.end() ? 0.0 : it->second));
+        scene->add_sound_clip(name,
+                              std::make_unique<sim::SimSoundClip>(
+                                  name, it == options.sound_lengths.end() ? 0.0 : it->second));
         break;
       }
       case RefKind::MoviePlayer: {
@@ -78,7 +84,7 @@ World::World(WorldOptions options) {
 
   rt = std::make_unique<engine::Runtime>(backend, std::move(scene), store, logger);
   auto errors = engine::attach_references(rt->scene(), rt->controller());
-  auto more = engine::check_controller_needs(rt->scene());
+  auto more = engine::check_controller_needs(engine::index_of(rt->scene()));
   errors.insert(errors.end(), more.begin(), more.end());
   if (!errors.empty()) throw std::logic_error("test world incomplete: " + errors.front());
 }
