@@ -77,6 +77,46 @@ TEST(Wiring, BindsTwoHundredAndTwoHandlersOnTheirElements) {
   }
 }
 
+TEST(Wiring, EachMenuButtonCallsItsOwnHandlers) {
+  World w;
+  w.start();
+  static const char* const kSuffixes[] = {
+#define MAV_BUTTON_SUFFIX(suffix, scene, angle, keeps) #suffix,
+      MAV_MENU_BUTTONS(MAV_BUTTON_SUFFIX)
+#undef MAV_BUTTON_SUFFIX
+  };
+  for (const std::string suffix : kSuffixes) {
+    SCOPED_TRACE(suffix);
+    engine::Node& button = w.node("image_btn_" + suffix);
+    button.set_color({0.5f, 0.5f, 0.5f, 1});
+    button.fire(EventKind::Enter, {});
+    EXPECT_TRUE(test::color_is(w, "image_btn_" + suffix, {0.75f, 0.75f, 0.75f, 1}));
+    button.fire(EventKind::Exit, {});
+    EXPECT_TRUE(test::color_is(w, "image_btn_" + suffix, {0.5f, 0.5f, 0.5f, 1}));
+    w.log.clear();
+    w.c().delta = 0;  // the click only logs
+    button.fire(EventKind::Click, {});
+    ASSERT_EQ(w.log.size(), 1u);
+    EXPECT_EQ(w.log[0], "btn_" + suffix);
+  }
+}
+
+TEST(Wiring, BindingTheSceneMadeStaysFirst) {
+  World w;
+  engine::Node& button = w.node("image_btn_4_a");
+  button.set_color({0.5f, 0.5f, 0.5f, 1});
+  std::vector<platform::Color> seen;
+  button.add_binding(EventKind::Enter,
+                     [&](const platform::PointerEvent&) { seen.push_back(button.color()); });
+  w.start();
+  EXPECT_EQ(button.binding_count(), 4u);
+  button.fire(EventKind::Enter, {});
+  ASSERT_EQ(seen.size(), 1u);
+  // The scene's binding saw the button before the system's hover lightened it.
+  EXPECT_TRUE(platform::colors_equal(seen[0], {0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_TRUE(test::color_is(w, "image_btn_4_a", {0.75f, 0.75f, 0.75f, 1}));
+}
+
 TEST(Wiring, ElementWithoutARowCallsNothing) {
   World w;
   w.start();
