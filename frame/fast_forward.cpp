@@ -1,4 +1,5 @@
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "controller/new_behaviour_script.h"
@@ -24,11 +25,15 @@ std::optional<double> fast_forward_step_for(float held_for) {
   return std::nullopt;
 }
 
-// Channels 0 to 3 follow the frame the player shows now; channel 4 keeps its own music.
-void move_channels(const std::vector<SoundSource*>& sounds, const MoviePlayer& p, float offset) {
+// Channels 0 to 3 jump with the picture: to the frame shown before the jump, plus the step. Our
+// players report the new frame as soon as a time is set, so the frame is read before the jump;
+// read after it, the step would count twice and the sound would run ahead of the picture.
+// Channel 4 keeps its own music.
+void move_channels(const std::vector<SoundSource*>& sounds, std::int64_t frame, float rate,
+                   float offset) {
   for (int k = 0; k < 4; ++k) {
     if (sounds[k]->is_playing()) {
-      sounds[k]->set_time(static_cast<float>(p.frame()) / p.frame_rate() + offset);
+      sounds[k]->set_time(static_cast<float>(frame) / rate + offset);
     }
   }
 }
@@ -38,15 +43,17 @@ void advance(const std::vector<SoundSource*>& sounds, MoviePlayer* p, double ste
   // A player too close to its end plays on to it at normal speed.
   const float length = static_cast<float>(p->frame_count()) / p->frame_rate();
   if (p->time() + step >= length) return;
+  const std::int64_t frame = p->frame();
   p->set_time(p->time() + step);
-  move_channels(sounds, *p, static_cast<float>(step));
+  move_channels(sounds, frame, p->frame_rate(), static_cast<float>(step));
 }
 
 void move_back(const std::vector<SoundSource*>& sounds, MoviePlayer* p) {
   if (!p->is_playing()) return;
   if (p->time() - kRewindStep <= 0) return;
+  const std::int64_t frame = p->frame();
   p->set_time(p->time() - kRewindStep);
-  move_channels(sounds, *p, -static_cast<float>(kRewindStep));
+  move_channels(sounds, frame, p->frame_rate(), -static_cast<float>(kRewindStep));
 }
 
 // The other angles of a set take the first angle's time, so the set stays in step.

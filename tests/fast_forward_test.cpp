@@ -103,12 +103,28 @@ TEST(FastForward, PlayingChannelsFollowTheLastAdvancedPlayersFrame) {
   EXPECT_EQ(w.player("mPlayer_c").time(), 70);
   EXPECT_NEAR(w.player("mPlayer_a2").time(), 20.95, 1e-9);
   EXPECT_EQ(w.player("mPlayer_b2").time(), w.player("mPlayer_a2").time());
-  // mPlayer_a2 is advanced last: frame 628 of 30 fps, plus the step, in single precision.
-  const float want = 628.0f / 30.0f + 0.9f;
+  // mPlayer_a2 is advanced last: the frame it showed before the step (601 at 30 fps), plus the
+  // step, in single precision; so the sound lands where the picture is.
+  const float want = 601.0f / 30.0f + 0.9f;
+  EXPECT_NEAR(w.sound(0).time(), w.player("mPlayer_a2").time(), 1.0 / 30);
   EXPECT_FLOAT_EQ(w.sound(0).time(), want);
   EXPECT_FLOAT_EQ(w.sound(1).time(), want);
   EXPECT_FLOAT_EQ(w.sound(2).time(), 3);  // not playing
   EXPECT_FLOAT_EQ(w.sound(4).time(), 3);  // never moved with the picture
+}
+
+TEST(FastForward, TheSoundStaysWithThePictureThroughAHold) {
+  for (bool forward : {true, false}) {
+    SCOPED_TRACE(forward ? "fast-forward" : "rewind");
+    World w;
+    const double start = forward ? 10 : 90;
+    scene_40(w, start, start);
+    w.sound(0).set_time(static_cast<float>(start));
+    (forward ? w.c().hayaokuri_flag : w.c().makimodoshi_flag) = 1;
+    w.c().delta_key = 0;
+    w.frames(100);  // a hold of 1.7 s: the first two step sizes
+    EXPECT_NEAR(w.sound(0).time(), w.player("mPlayer_a").time(), 2.0 / 30);
+  }
 }
 
 TEST(Rewind, MovesEachPlayingPlayerBackOnItsOwn) {
@@ -126,8 +142,8 @@ TEST(Rewind, MovesEachPlayingPlayerBackOnItsOwn) {
   EXPECT_NEAR(w.player("mPlayer_a").time(), 9.1, 1e-9);
   EXPECT_NEAR(w.player("mPlayer_b").time(), 19.15, 1e-9);
   EXPECT_EQ(w.player("mPlayer_c").time(), 30);
-  // mPlayer_b is moved last: frame 574.
-  EXPECT_FLOAT_EQ(w.sound(0).time(), 574.0f / 30.0f - 0.9f);
+  // mPlayer_b is moved last, from frame 601.
+  EXPECT_FLOAT_EQ(w.sound(0).time(), 601.0f / 30.0f - 0.9f);
   EXPECT_FLOAT_EQ(w.backend.listener().volume(), 0);
 
   // Up to 0.5 s of hold nothing moves back.
