@@ -64,6 +64,9 @@ void NewBehaviourScript::release_scene_key(bool next) {
 
   // A tap runs the scene command; a hold has already moved the picture and muted the sound.
   if (held_for < 0.5f) {
+    // Another key pressed during a hold restarts the hold time, so a long hold, muted by its
+    // scrubbing, can end looking like a tap; the sound it muted must still come back.
+    if (services().listener.volume() == 0) services().listener.set_volume(1);
     main_panel_reset();
     if (next) {
       D_key();

@@ -119,6 +119,12 @@ TEST(SceneKeys, APressOfAnythingElseRestartsTheHold) {
   const double before = w.player("mPlayer_a").time();
   w.frames(2, 0.25f);  // 0.5 s again: no step
   EXPECT_NEAR(w.player("mPlayer_a").time(), before + 0.5, 1e-9);
+  // Let go now and it counts as a tap, but the sound the hold muted comes back.
+  EXPECT_FLOAT_EQ(w.backend.listener().volume(), 0);
+  w.rt->pointer_release();
+  let_go(w, Key::D);
+  w.frame(0);
+  EXPECT_FLOAT_EQ(w.backend.listener().volume(), 1);
 }
 
 TEST(CommandKeys, ActOncePerPress) {
