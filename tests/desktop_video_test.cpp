@@ -19,6 +19,11 @@ std::unique_ptr<DesktopMovieClip> load_clip(const std::string& path) {
   return std::make_unique<DesktopMovieClip>("clip", source);
 }
 
+// One frame of the engine: the player advances, then hears of its clip's end.
+void step(DesktopPlayer& p, double seconds) {
+  if (p.advance(seconds)) p.notify_end();
+}
+
 // The picture a view would show now; waits for the decoder as a scripted run does.
 int shown(DesktopPlayer& p, bool* exact = nullptr) {
   return frame_number_of(p.picture(DesktopPlayer::Clock::now() + std::chrono::seconds(3), exact));
@@ -43,7 +48,7 @@ TEST(DesktopVideo, FrameCountAndRateComeFromTheStream) {
 TEST(DesktopVideo, WithoutAClipItHasNoFramesAndNeverPlays) {
   DesktopPlayer p("p");
   p.play();
-  p.advance(1);
+  step(p, 1);
   EXPECT_FALSE(p.is_playing());
   EXPECT_EQ(p.frame_count(), 0u);
   EXPECT_EQ(p.frame_rate(), 0.0f);
@@ -78,7 +83,7 @@ TEST(DesktopVideo, PlayingShowsTheFrameOfEachMoment) {
   p.set_clip(clip.get());
   p.play();
   for (int k = 0; k < 110; ++k) {
-    p.advance(1.0 / 60);
+    step(p, 1.0 / 60);
     ASSERT_EQ(shown(p), p.frame()) << "after " << k + 1 << " frames";
   }
 }
@@ -93,7 +98,7 @@ TEST(DesktopVideo, LoopingWrapsToTheStartAndNotifiesAtEveryPass) {
   p.play();
   std::vector<int> seen;
   for (int k = 0; k < 200; ++k) {
-    p.advance(1.0 / 60);
+    step(p, 1.0 / 60);
     const int f = shown(p);
     ASSERT_EQ(f, p.frame());
     if (seen.empty() || seen.back() != f) seen.push_back(f);
@@ -119,7 +124,7 @@ TEST(DesktopVideo, NotLoopingStopsOnTheLastFrameAndNotifiesOnce) {
   p.set_clip(clip.get());
   p.play();
   for (int k = 0; k < 120; ++k) {
-    p.advance(1.0 / 60);
+    step(p, 1.0 / 60);
     shown(p);
   }
   EXPECT_EQ(ends, 1);
@@ -128,7 +133,7 @@ TEST(DesktopVideo, NotLoopingStopsOnTheLastFrameAndNotifiesOnce) {
   EXPECT_EQ(shown(p), 29);
   // Played again, a finished clip starts over.
   p.play();
-  p.advance(1.0 / 60);
+  step(p, 1.0 / 60);
   EXPECT_EQ(shown(p), 0);
   EXPECT_TRUE(p.is_playing());
 }
@@ -170,7 +175,7 @@ TEST(DesktopVideo, ATruncatedFilePlaysWhatItHasThenEnds) {
   p.play();
   int last = -1;
   for (int k = 0; k < 4 * 60 && ends == 0; ++k) {
-    p.advance(1.0 / 60);
+    step(p, 1.0 / 60);
     const int f = shown(p);
     EXPECT_GE(f, last) << "the picture never goes back";
     last = f;

@@ -67,7 +67,7 @@ void DesktopPlayer::set_time(double seconds) {
   follow(false);
 }
 
-void DesktopPlayer::advance(double seconds) {
+bool DesktopPlayer::advance(double seconds) {
   bool ended = false;
   if (playing_ && clip_ != nullptr) {
     const double end = length();
@@ -86,7 +86,7 @@ void DesktopPlayer::advance(double seconds) {
   // Every player takes its frames as its time passes, shown or not, so that its decoder keeps up
   // and a view switched to it has the picture for the time at once.
   take(Clock::now(), nullptr);
-  if (ended) notify_end();
+  return ended;
 }
 
 void DesktopPlayer::reach_end() {

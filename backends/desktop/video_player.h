@@ -33,7 +33,8 @@ class DesktopPlayer final : public engine::EnginePlayer {
   bool looping() const override { return looping_; }
   void set_looping(bool looping) override { looping_ = looping; }
   void add_end_handler(EndHandler handler) override { handlers_.push_back(std::move(handler)); }
-  void advance(double seconds) override;
+  bool advance(double seconds) override;
+  void notify_end() override;
   void reach_end() override;
 
   const std::string& name() const { return name_; }
@@ -57,7 +58,6 @@ class DesktopPlayer final : public engine::EnginePlayer {
   void follow(bool wrapped);
   void seek();
   void take(Clock::time_point deadline, bool* exact);
-  void notify_end();
 
   std::string name_;
   DesktopMovieClip* clip_ = nullptr;
