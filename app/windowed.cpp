@@ -1,8 +1,15 @@
 // The window: the desktop engine plays the scene.
 #include "app/headless.h"
+#include "backends/desktop/desktop_app.h"
 
 namespace mav::app {
 
-int run_windowed(const Options&) { return 2; }
+int run_windowed(const Options& options) {
+  desktop::DesktopOptions d;
+  d.scene = options.scene;
+  d.script = options.script;
+  d.store = options.store;
+  return desktop::run_desktop(d);
+}
 
 }  // namespace mav::app

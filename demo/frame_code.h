@@ -14,7 +14,7 @@ struct FrameCode {
 
   static int cell_width(int frame_width) { return frame_width / kCells; }
   static int strip_height(int frame_height) {
-    const int h = frame_height / 20;
+    const int h = frame_height / 40;
     return h < 8 ? 8 : h;
   }
   // Bit k of the code is cell k from the left: the frame number first, then the tag.

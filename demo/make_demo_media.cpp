@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     spec.background = demo::colour_for(name);
     const auto frames = demo::movie_frame_count(spec.length, spec.frame_rate);
     jobs.push_back({clip["file"].get<std::string>(),
-                    "movie1|" + name + "|" + fmt(spec.length) + "|" + fmt(spec.frame_rate) + "|" +
+                    "movie2|" + name + "|" + fmt(spec.length) + "|" + fmt(spec.frame_rate) + "|" +
                         std::to_string(size) + "|" + std::to_string(spec.tag),
                     fmt(spec.length) + " s, " + std::to_string(frames) + " frames",
                     [spec](const std::string& path) { demo::write_movie(path, spec); }});

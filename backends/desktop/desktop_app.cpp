@@ -1,0 +1,227 @@
+#include "backends/desktop/desktop_app.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "backends/desktop/desktop_backend.h"
+#include "backends/desktop/disk_store.h"
+#include "backends/desktop/event_pump.h"
+#include "backends/desktop/scene_renderer.h"
+#include "backends/desktop/sdl_handles.h"
+#include "backends/desktop/text.h"
+#include "backends/desktop/window.h"
+#include "engine/runtime.h"
+#include "engine/scene_file.h"
+#include "engine/script.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace mav::desktop {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Set by SIGTERM, SIGINT or SIGHUP: the run ends at the next frame and flushes the store.
+std::atomic<bool> g_stop{false};
+
+void on_signal(int) { g_stop = true; }
+
+void catch_signals() {
+  struct sigaction sa {};
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &sa, nullptr);
+}
+
+void say(const std::string& line) {
+  const std::string out = "mav: " + line + "\n";
+  std::fwrite(out.data(), 1, out.size(), stderr);
+  std::fflush(stderr);
+}
+
+// Thrown out of a scripted run when the window is closed or a signal asks the viewer to stop.
+struct StopRequested {};
+
+// How long a view may wait for a picture still being decoded: in a window, a little, so that a
+// seek shows its target frame rather than a stale one without holding the frame up; in a
+// scripted run, until it is there, so that screenshots show exactly the frame for the time.
+constexpr auto kWindowWait = std::chrono::milliseconds(12);
+constexpr auto kScriptWait = std::chrono::seconds(5);
+
+class DesktopHooks final : public engine::ScriptHooks {
+ public:
+  DesktopHooks(EventPump& pump, SceneRenderer& renderer, SDL_Renderer* sdl)
+      : pump_(pump), renderer_(renderer), sdl_(sdl) {}
+
+  void before_frame(engine::Runtime& rt) override {
+    if (!pump_.pump(rt, false) || g_stop) throw StopRequested{};
+  }
+  void after_frame(engine::Runtime& rt) override {
+    renderer_.draw(rt.scene(), Clock::now() + kScriptWait);
+    SDL_RenderPresent(sdl_);
+  }
+  bool command(const engine::ScriptCommand& c, engine::Runtime& rt, std::string& error) override {
+    if (c.verb != "screenshot") return ScriptHooks::command(c, rt, error);
+    return renderer_.screenshot(rt.scene(), Clock::now() + kScriptWait, c.args.at(0), error);
+  }
+
+ private:
+  EventPump& pump_;
+  SceneRenderer& renderer_;
+  SDL_Renderer* sdl_;
+};
+
+// The sound device, or none. Without a sound card libasound and OpenAL write their own complaints
+// straight to stderr; the viewer says it once, clearly, instead.
+std::unique_ptr<AudioDevice> open_audio() {
+  std::string warning;
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+  if (null >= 0) ::close(null);
+  auto device = AudioDevice::open_default([&](std::string m) { warning = std::move(m); });
+  std::fflush(stderr);
+  if (saved >= 0) {
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+  }
+  if (!warning.empty()) say(warning);
+  return device;
+}
+
+bool read_file(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  text = buffer.str();
+  return true;
+}
+
+int play(engine::Runtime& rt, EventPump& pump, SceneRenderer& renderer, Window& window,
+         DesktopScreen& screen) {
+  Clock::time_point last = Clock::now();
+  while (!g_stop) {
+    const Clock::time_point start = Clock::now();
+    if (!pump.pump(rt, true)) break;
+    // The frame's elapsed time; a long stall (a dragged window) counts as a short one.
+    const float dt = std::min(std::chrono::duration<float>(start - last).count(), 0.25f);
+    last = start;
+    rt.frame(dt);
+    renderer.draw(rt.scene(), Clock::now() + kWindowWait);
+    SDL_RenderPresent(window.renderer());
+    const int cap = screen.frame_cap();
+    if (cap > 0) std::this_thread::sleep_until(start + std::chrono::microseconds(1000000 / cap));
+  }
+  return 0;
+}
+
+}  // namespace
+
+int run_desktop(const DesktopOptions& options) {
+  // FFmpeg's own complaints about damaged files would flood the log; the viewer reports what
+  // matters itself.
+  av_log_set_level(AV_LOG_FATAL);
+  catch_signals();
+
+  std::optional<engine::Script> script;
+  if (!options.script.empty()) {
+    std::string text;
+    if (!read_file(options.script, text)) {
+      say("cannot read the script " + options.script);
+      return 2;
+    }
+    std::vector<std::string> errors;
+    script = engine::parse_script(text, errors);
+    if (!script) {
+      for (const auto& e : errors) std::cerr << e << "\n";
+      return 2;
+    }
+  }
+
+  std::unique_ptr<AudioDevice> audio = options.silent ? AudioDevice::silent() : open_audio();
+  DesktopBackend backend(std::move(audio));
+  auto loaded = engine::load_scene_file(options.scene, backend);
+  if (!loaded.loaded) {
+    for (const auto& e : loaded.errors) std::cerr << e << "\n";
+    say("the scene was not loaded (" + std::to_string(loaded.errors.size()) + " problem" +
+        (loaded.errors.size() == 1 ? "" : "s") + ")");
+    return 2;
+  }
+
+  std::unique_ptr<SdlLibrary> sdl;
+  std::unique_ptr<Window> window;
+  try {
+    sdl = std::make_unique<SdlLibrary>();
+    window = std::make_unique<Window>(WindowOptions{false, options.hidden, true});
+  } catch (const std::exception& e) {
+    say(e.what());
+    return 1;
+  }
+  TextRenderer text(loaded.loaded->scene->text_style.font);
+  if (std::string error; !text.usable(error)) {
+    say(error);
+    return 2;
+  }
+
+  std::unique_ptr<engine::MemoryStore> store;
+  std::string store_path = options.store;
+  if (store_path.empty() && !script) {
+    store_path = default_store_path(options.scene);
+    if (store_path.empty()) say("no home folder: the settings are not kept after this run");
+  }
+  if (store_path.empty()) {
+    store = std::make_unique<engine::MemoryStore>();
+  } else {
+    store = std::make_unique<DiskStore>(store_path, say);
+  }
+
+  engine::SinkLog log([&](std::string_view line) {
+    if (script) {
+      std::cout << engine::log_json_line(line) << "\n" << std::flush;
+    } else {
+      std::string out(line);
+      out += "\n";
+      std::fwrite(out.data(), 1, out.size(), stderr);
+      std::fflush(stderr);
+    }
+  });
+
+  int status = 0;
+  {
+    backend.desktop_screen().attach(window.get());
+    engine::Runtime rt(backend, std::move(loaded.loaded->scene), *store, log);
+    engine::install_scene(*loaded.loaded, rt);
+    SceneRenderer renderer(window->renderer(), text);
+    EventPump pump;
+    if (script) {
+      DesktopHooks hooks(pump, renderer, window->renderer());
+      try {
+        status = engine::run_script(*script, rt, std::cout, std::cerr, hooks);
+      } catch (const StopRequested&) {
+        status = 0;
+      }
+    } else {
+      rt.start();
+      status = play(rt, pump, renderer, *window, backend.desktop_screen());
+    }
+    backend.desktop_screen().attach(nullptr);
+  }
+  if (auto* disk = dynamic_cast<DiskStore*>(store.get())) disk->flush();
+  return status;
+}
+
+}  // namespace mav::desktop

@@ -1,0 +1,70 @@
+#include "backends/desktop/desktop_backend.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "backends/desktop/picture.h"
+#include "backends/desktop/video_player.h"
+
+namespace mav::desktop {
+
+namespace {
+
+std::string seconds_text(double s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3f s", s);
+  return buf;
+}
+
+}  // namespace
+
+DesktopBackend::DesktopBackend(std::unique_ptr<AudioDevice> audio)
+    : audio_(std::move(audio)), listener_(*audio_) {}
+
+std::unique_ptr<platform::MovieClip> DesktopBackend::load_movie_clip(
+    const engine::MovieClipSpec& spec) {
+  if (spec.file.empty()) throw engine::LoadError("the clip names no file");
+  auto& source = videos_[spec.file];
+  if (source == nullptr) {
+    auto probed = std::make_shared<VideoSource>();
+    probed->info = probe_video(spec.file);
+    source = probed;
+  }
+  const VideoInfo& info = source->info;
+  // The scene's timings are what the simulated engine plays; a file that disagrees with them
+  // would make scripted runs and the window tell different stories.
+  if (spec.frame_rate && std::fabs(*spec.frame_rate - info.frame_rate) > 0.005 * info.frame_rate) {
+    throw engine::LoadError(spec.file + ": the scene gives " + std::to_string(*spec.frame_rate) +
+                            " frames a second, the file " + std::to_string(info.frame_rate));
+  }
+  if (spec.length) {
+    const double file_length = static_cast<double>(info.frame_count) / info.frame_rate;
+    if (std::fabs(*spec.length - file_length) > 1.5 / info.frame_rate) {
+      throw engine::LoadError(spec.file + ": the scene gives a length of " +
+                              seconds_text(*spec.length) + ", the file holds " +
+                              seconds_text(file_length));
+    }
+  }
+  return std::make_unique<DesktopMovieClip>(spec.name, source);
+}
+
+std::unique_ptr<platform::SoundClip> DesktopBackend::load_sound_clip(
+    const engine::SoundClipSpec& spec) {
+  if (spec.file.empty()) throw engine::LoadError("the sound clip names no file");
+  return std::make_unique<DesktopSoundClip>(spec.name, audio_->sound(spec.file));
+}
+
+std::unique_ptr<platform::Picture> DesktopBackend::load_picture(const std::string& name,
+                                                                const std::string& file) {
+  return load_picture_file(name, file);
+}
+
+std::unique_ptr<engine::EnginePlayer> DesktopBackend::make_player(const std::string& name) {
+  return std::make_unique<DesktopPlayer>(name);
+}
+
+std::unique_ptr<engine::EngineSound> DesktopBackend::make_sound_source() {
+  return std::make_unique<DesktopSound>(*audio_);
+}
+
+}  // namespace mav::desktop

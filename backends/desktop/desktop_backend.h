@@ -1,0 +1,42 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "backends/desktop/audio.h"
+#include "backends/desktop/video_clip.h"
+#include "backends/desktop/window.h"
+#include "engine/backend.h"
+
+namespace mav::desktop {
+
+// The real engine: clips decoded by FFmpeg, sound on OpenAL Soft, pictures by SDL_image and the
+// screen on the SDL window once one is attached.
+class DesktopBackend final : public engine::Backend {
+ public:
+  explicit DesktopBackend(std::unique_ptr<AudioDevice> audio);
+
+  const char* name() const override { return "desktop"; }
+  bool needs_media_files() const override { return true; }
+  std::unique_ptr<platform::MovieClip> load_movie_clip(const engine::MovieClipSpec& spec) override;
+  std::unique_ptr<platform::SoundClip> load_sound_clip(const engine::SoundClipSpec& spec) override;
+  std::unique_ptr<platform::Picture> load_picture(const std::string& name,
+                                                  const std::string& file) override;
+  std::unique_ptr<engine::EnginePlayer> make_player(const std::string& name) override;
+  std::unique_ptr<engine::EngineSound> make_sound_source() override;
+  platform::AudioListener& listener() override { return listener_; }
+  platform::Screen& screen() override { return screen_; }
+
+  DesktopScreen& desktop_screen() { return screen_; }
+  AudioDevice& audio() { return *audio_; }
+
+ private:
+  std::unique_ptr<AudioDevice> audio_;
+  DesktopListener listener_;
+  DesktopScreen screen_;
+  // Probed once per file, whatever number of clips names it.
+  std::map<std::string, std::shared_ptr<VideoSource>> videos_;
+};
+
+}  // namespace mav::desktop

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <string>
+
+#include "backends/desktop/sdl_handles.h"
+#include "backends/desktop/text.h"
+#include "engine/scene.h"
+
+namespace mav::desktop {
+
+class DesktopPlayer;
+
+// Draws a scene on the logical screen in stacking order: views of enabled players with their
+// picture for the player's time (YUV textures, converted by SDL), images with colour and picture,
+// texts, sliders and scroll bars. Textures are made once and updated only when what they show
+// changes.
+class SceneRenderer {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  SceneRenderer(SDL_Renderer* renderer, TextRenderer& text);
+
+  // Draws into the current target. A view whose picture is still being decoded (after a seek)
+  // is waited for until deadline.
+  void draw(const engine::Scene& scene, Clock::time_point deadline);
+  // Draws the scene into a logical-screen-sized picture and writes it as PNG.
+  bool screenshot(const engine::Scene& scene, Clock::time_point deadline, const std::string& path,
+                  std::string& error);
+
+  // Frames of views drawn so far, and how many of them were not yet the frame for their
+  // player's time (late).
+  long views_drawn() const { return views_drawn_; }
+  long views_late() const { return views_late_; }
+
+ private:
+  struct TextTexture {
+    bool made = false;
+    std::string text;
+    int size = 0;
+    TexturePtr texture;
+    int w = 0, h = 0;
+  };
+  struct VideoTexture {
+    TexturePtr texture;
+    int w = 0, h = 0;
+    std::uint64_t serial = ~0ull;
+  };
+
+  void draw_node(const engine::Node& n, Clock::time_point deadline);
+  void draw_view(const engine::Node& n, SDL_FRect dst, Clock::time_point deadline);
+  void draw_text(const engine::Node& n, SDL_FRect dst);
+  void fill(SDL_FRect r, platform::Color c, double angle = 0, const SDL_FPoint* centre = nullptr);
+  SDL_Texture* picture_texture(const platform::Picture* p);
+
+  SDL_Renderer* renderer_;
+  TextRenderer& text_;
+  TexturePtr white_;
+  std::map<const platform::Picture*, TexturePtr> pictures_;
+  std::map<const engine::Node*, TextTexture> texts_;
+  std::map<const DesktopPlayer*, VideoTexture> videos_;
+  long views_drawn_ = 0, views_late_ = 0;
+};
+
+}  // namespace mav::desktop

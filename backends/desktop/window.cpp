@@ -1,0 +1,108 @@
+#include "backends/desktop/window.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace mav::desktop {
+
+Window::Window(const WindowOptions& options) {
+  // Scaled video and pictures look smooth rather than blocky.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  // Touch arrives as touch events of its own; mouse events made from it would be counted twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  int w = kLogicalWidth, h = kLogicalHeight;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    // On a smaller display the window starts smaller, keeping the logical screen's shape.
+    const double scale = std::min({1.0, usable.w * 0.95 / w, usable.h * 0.95 / h});
+    w = static_cast<int>(w * scale);
+    h = static_cast<int>(h * scale);
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+  if (options.full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_.reset(
+      SDL_CreateWindow("mav", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
+  if (window_ == nullptr) {
+    throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  }
+  const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  renderer_.reset(SDL_CreateRenderer(
+      window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync | SDL_RENDERER_TARGETTEXTURE));
+  if (renderer_ == nullptr) {
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  }
+  if (renderer_ == nullptr) {
+    throw std::runtime_error(std::string("cannot start a renderer: ") + SDL_GetError());
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_.get(), &info);
+  vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  SDL_RenderSetLogicalSize(renderer_.get(), kLogicalWidth, kLogicalHeight);
+  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+  SDL_RenderClear(renderer_.get());
+  SDL_RenderPresent(renderer_.get());
+}
+
+std::string Window::renderer_name() const {
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_.get(), &info);
+  return info.name ? info.name : "";
+}
+
+void DesktopScreen::attach(Window* window) {
+  window_ = window;
+  if (window_ != nullptr && full_screen_) set_full_screen(true);
+}
+
+bool DesktopScreen::full_screen() const {
+  if (window_ == nullptr) return full_screen_;
+  return (SDL_GetWindowFlags(window_->sdl()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void DesktopScreen::set_full_screen(bool on) {
+  full_screen_ = on;
+  if (window_ != nullptr)
+    SDL_SetWindowFullscreen(window_->sdl(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+int DesktopScreen::width() const {
+  if (window_ == nullptr) return width_;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_->sdl(), &w, &h);
+  return w;
+}
+
+int DesktopScreen::height() const {
+  if (window_ == nullptr) return height_;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_->sdl(), &w, &h);
+  return h;
+}
+
+void DesktopScreen::request_resolution(int width, int height, bool full_screen, int refresh_hz) {
+  if (width <= 0 || height <= 0) return;
+  width_ = width;
+  height_ = height;
+  full_screen_ = full_screen;
+  if (window_ == nullptr) return;
+  SDL_Window* w = window_->sdl();
+  if (!full_screen) {
+    SDL_SetWindowFullscreen(w, 0);
+    SDL_SetWindowSize(w, width, height);
+    return;
+  }
+  // Full screen in the display mode closest to the request, preferring its refresh rate; if the
+  // display offers none, full screen at the desktop's own mode.
+  const SDL_DisplayMode wanted{0, width, height, refresh_hz > 0 ? refresh_hz : 0, nullptr};
+  SDL_DisplayMode mode{};
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(w));
+  if (SDL_GetClosestDisplayMode(display, &wanted, &mode) != nullptr &&
+      SDL_SetWindowDisplayMode(w, &mode) == 0 &&
+      SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN) == 0) {
+    return;
+  }
+  SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace mav::desktop

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "backends/desktop/sdl_handles.h"
+#include "demo/frame_code.h"
+#include "demo/media_writer.h"
+#include "support/desktop/process.h"
+#include "support/desktop/test_media.h"
+
+namespace mav::desktop {
+namespace {
+
+// A screenshot as RGB pixels, top row first.
+struct Shot {
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> rgb;
+
+  static Shot load(const std::string& path) {
+    Shot s;
+    SurfacePtr loaded(IMG_Load(path.c_str()));
+    if (!loaded) return s;
+    SurfacePtr rgb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB24, 0));
+    s.w = rgb->w;
+    s.h = rgb->h;
+    for (int y = 0; y < s.h; ++y) {
+      const auto* row = static_cast<const std::uint8_t*>(rgb->pixels) + y * rgb->pitch;
+      s.rgb.insert(s.rgb.end(), row, row + s.w * 3);
+    }
+    return s;
+  }
+  // At logical coordinates, origin top-left as the file stores it.
+  demo::Rgb at(int x, int y) const {
+    const std::uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+  }
+  // The frame code of a video shown in the square of the given side at the top-left.
+  int frame_code(int side) const {
+    std::vector<std::uint8_t> luma(static_cast<size_t>(side) * side);
+    for (int y = 0; y < side; ++y) {
+      for (int x = 0; x < side; ++x) {
+        const demo::Rgb c = at(x, y);
+        luma[static_cast<size_t>(y) * side + x] =
+            static_cast<std::uint8_t>(255 * (0.299f * c.r + 0.587f * c.g + 0.114f * c.b));
+      }
+    }
+    return demo::FrameCode::read(luma.data(), side, side, side).frame;
+  }
+};
+
+::testing::AssertionResult near(demo::Rgb got, demo::Rgb want, float tolerance = 0.06f) {
+  const float d = std::fabs(got.r - want.r) + std::fabs(got.g - want.g) + std::fabs(got.b - want.b);
+  if (d <= tolerance) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "colour (" << got.r << ", " << got.g << ", " << got.b << ") is not (" << want.r << ", "
+         << want.g << ", " << want.b << ")";
+}
+
+// The JSON lines of a scripted run's output, dumps only.
+std::vector<nlohmann::json> dumps(const std::string& out) {
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    auto j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_object() && !j.contains("log")) lines.push_back(j);
+  }
+  return lines;
+}
+
+// The bundled demo scene under a display of the test's own, watched through screenshots: the
+// logo, then the opening, then the room, each recognised by its pixels.
+TEST(DesktopWindow, TheDemoShowsTheLogoThenTheOpeningThenTheRoom) {
+  test::VirtualDisplay display;
+  if (!display.started()) GTEST_SKIP() << display.why_not();
+  test::TempDir dir;
+  const std::string script = dir.file("look.mavs");
+  std::ofstream(script) << "frames 30\n"
+                        << "screenshot " << dir.file("logo.png") << "\n"
+                        << "dump mPlayer_a.frame RawImage_a.enabled\n"
+                        << "wait 4.1\n"
+                        << "frames 40\n"
+                        << "screenshot " << dir.file("opening.png") << "\n"
+                        << "dump scene_number VideoPlayer_0.frame RawImage_0.enabled\n"
+                        << "end VideoPlayer_0\n"
+                        << "frames 30\n"
+                        << "screenshot " << dir.file("room.png") << "\n"
+                        << "dump scene_number Image_s0_room.active\n";
+  // OpenAL's null output: nothing reaches a sound card during tests.
+  const test::RunResult r =
+      test::run_program({test::mav_binary(), "--script", script},
+                        {{"DISPLAY", display.display()}, {"ALSOFT_DRIVERS", "null"}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto d = dumps(r.out);
+  ASSERT_EQ(d.size(), 3u) << r.out;
+
+  const Shot logo = Shot::load(dir.file("logo.png"));
+  ASSERT_EQ(logo.w, 1440);
+  ASSERT_EQ(logo.h, 1080);
+  EXPECT_EQ(logo.frame_code(1080), d[0]["mPlayer_a.frame"].get<int>())
+      << "the logo shows the frame for its player's time";
+  EXPECT_TRUE(near(logo.at(20, 540), demo::colour_for("movie_logo")));
+
+  const Shot opening = Shot::load(dir.file("opening.png"));
+  EXPECT_EQ(opening.frame_code(1080), d[1]["VideoPlayer_0.frame"].get<int>());
+  EXPECT_TRUE(near(opening.at(20, 540), demo::colour_for("single_0")));
+
+  const Shot room = Shot::load(dir.file("room.png"));
+  EXPECT_TRUE(d[2]["Image_s0_room.active"].get<bool>());
+  // The room's picture: its wall above, its floor below, no video in front of it.
+  EXPECT_TRUE(near(room.at(540, 60), {196 / 255.0f, 170 / 255.0f, 140 / 255.0f}));
+  EXPECT_TRUE(near(room.at(540, 1070), {120 / 255.0f, 90 / 255.0f, 70 / 255.0f}));
+  // The scene menu at the right is drawn over its dark panel.
+  EXPECT_LT(room.at(1300, 540).r, 0.3f);
+}
+
+}  // namespace
+}  // namespace mav::desktop
