@@ -104,10 +104,28 @@ class Canvas {
   AVFrame* f_;
 };
 
+// Grain that pans two pixels a frame, plus noise of the frame's own, on the luma plane.
+void add_texture(AVFrame* f, int amplitude, std::int64_t index) {
+  std::uint32_t seed = static_cast<std::uint32_t>(index) * 2654435761u + 1;
+  for (int y = 0; y < f->height; ++y) {
+    std::uint8_t* row = f->data[0] + y * f->linesize[0];
+    for (int x = 0; x < f->width; ++x) {
+      std::uint32_t g = static_cast<std::uint32_t>(x + 2 * index) * 73856093u ^
+                        static_cast<std::uint32_t>(y) * 19349663u;
+      g = (g ^ (g >> 13)) * 1274126177u;
+      seed = seed * 1664525u + 1013904223u;
+      const int grain = static_cast<int>((g >> 24) % (2 * amplitude + 1)) - amplitude;
+      const int noise = static_cast<int>((seed >> 28) % 5) - 2;
+      row[x] = static_cast<std::uint8_t>(std::clamp(row[x] + grain + noise, 16, 235));
+    }
+  }
+}
+
 void draw_frame(AVFrame* f, const MovieSpec& spec, std::int64_t index, std::int64_t count) {
   Canvas canvas(f);
   const int w = f->width, h = f->height;
   canvas.fill(0, 0, w, h, to_yuv(spec.background));
+  if (spec.texture > 0) add_texture(f, spec.texture, index);
 
   // The frame code along the top edge.
   const int cw = FrameCode::cell_width(w), sh = FrameCode::strip_height(h);

@@ -25,6 +25,9 @@ struct MovieSpec {
   // The x264 preset when that encoder is present; otherwise the built-in MPEG-4 encoder.
   std::string preset = "ultrafast";
   int crf = 23;
+  // Texture over the background, as camera footage has: a grain field that pans, and a little
+  // noise of each frame's own. 0 keeps the background flat (the demo's clips).
+  int texture = 0;
 };
 
 // Writes an MP4 file with its index at the front (so that a truncated file still opens).

@@ -69,8 +69,9 @@ class DesktopHooks final : public engine::ScriptHooks {
     if (!pump_.pump(rt, false) || g_stop) throw StopRequested{};
   }
   void after_frame(engine::Runtime& rt) override {
-    renderer_.draw(rt.scene(), Clock::now() + kScriptWait);
-    SDL_RenderPresent(sdl_);
+    if (renderer_.draw(rt.scene(), Clock::now() + kScriptWait, pump_.take_redraw())) {
+      SDL_RenderPresent(sdl_);
+    }
   }
   bool command(const engine::ScriptCommand& c, engine::Runtime& rt, std::string& error) override {
     if (c.verb != "screenshot") return ScriptHooks::command(c, rt, error);
@@ -121,8 +122,10 @@ int play(engine::Runtime& rt, EventPump& pump, SceneRenderer& renderer, Window& 
     const float dt = std::min(std::chrono::duration<float>(start - last).count(), 0.25f);
     last = start;
     rt.frame(dt);
-    renderer.draw(rt.scene(), Clock::now() + kWindowWait);
-    SDL_RenderPresent(window.renderer());
+    // A frame that looks as the last one is not drawn again: the screen already shows it.
+    if (renderer.draw(rt.scene(), Clock::now() + kWindowWait, pump.take_redraw())) {
+      SDL_RenderPresent(window.renderer());
+    }
     const int cap = screen.frame_cap();
     if (cap > 0) std::this_thread::sleep_until(start + std::chrono::microseconds(1000000 / cap));
   }

@@ -14,6 +14,14 @@ class EventPump {
   // events count. Returns false once the viewer is asked to close.
   bool pump(engine::Runtime& runtime, bool take_input);
 
+  // Whether the window's picture was lost or changed shape since the last call (it must be drawn
+  // again even when the scene looks the same).
+  bool take_redraw() {
+    const bool r = redraw_;
+    redraw_ = false;
+    return r;
+  }
+
   // One wheel notch as the wheel axis reads it.
   static constexpr float kWheelStep = 0.1f;
 
@@ -23,6 +31,7 @@ class EventPump {
   float wheel_rest_ = 0;  // fractions of a notch from precise wheels
   SDL_FingerID finger_ = 0;
   bool finger_down_ = false;
+  bool redraw_ = true;
 };
 
 // The logical position of a point of the window's pixels (as SDL reports mouse positions once

@@ -46,12 +46,64 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, TextRenderer& text)
   SDL_SetTextureBlendMode(white_.get(), SDL_BLENDMODE_BLEND);
 }
 
-void SceneRenderer::draw(const engine::Scene& scene, Clock::time_point deadline) {
+std::uint64_t SceneRenderer::look(const engine::Scene& scene, Clock::time_point deadline) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t k = 0; k < n; ++k) h = (h ^ b[k]) * 1099511628211ull;
+  };
+  auto mix_value = [&mix](const auto& v) { mix(&v, sizeof v); };
+  for (const engine::Node* n : scene.draw_order()) {
+    if (n->kind() == engine::NodeKind::Object || !n->active_in_hierarchy()) continue;
+    mix_value(n);
+    mix_value(n->rect());
+    mix_value(n->color());
+    mix_value(n->rotation());
+    switch (n->kind()) {
+      case engine::NodeKind::Image:
+        mix_value(n->picture());
+        break;
+      case engine::NodeKind::Text:
+        mix(n->text().data(), n->text().size());
+        mix_value(n->font_size());
+        break;
+      case engine::NodeKind::Slider:
+      case engine::NodeKind::Scrollbar:
+        mix_value(n->value());
+        break;
+      case engine::NodeKind::View: {
+        auto* player = dynamic_cast<DesktopPlayer*>(n->player());
+        const bool shown = n->enabled() && player != nullptr;
+        mix_value(shown);
+        if (!shown) break;
+        bool exact = false;
+        const AVFrame* f = player->picture(deadline, &exact);
+        if (f != nullptr) {
+          ++views_drawn_;
+          if (!exact) ++views_late_;
+        }
+        mix_value(f);
+        mix_value(player->picture_serial());
+        break;
+      }
+      case engine::NodeKind::Object:
+        break;
+    }
+  }
+  return h;
+}
+
+bool SceneRenderer::draw(const engine::Scene& scene, Clock::time_point deadline, bool redraw) {
+  const std::uint64_t now = look(scene, deadline);
+  if (drawn_ && !redraw && now == last_look_) return false;
+  last_look_ = now;
+  drawn_ = true;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   for (const engine::Node* n : scene.draw_order()) {
-    if (n->active_in_hierarchy()) draw_node(*n, deadline);
+    if (n->active_in_hierarchy()) draw_node(*n);
   }
+  return true;
 }
 
 void SceneRenderer::fill(SDL_FRect r, platform::Color c, double angle, const SDL_FPoint* centre) {
@@ -69,7 +121,7 @@ SDL_Texture* SceneRenderer::picture_texture(const platform::Picture* p) {
   return (pictures_[p] = std::move(t)).get();
 }
 
-void SceneRenderer::draw_node(const engine::Node& n, Clock::time_point deadline) {
+void SceneRenderer::draw_node(const engine::Node& n) {
   using engine::NodeKind;
   const SDL_FRect dst = to_sdl(n.rect());
   if (n.kind() == NodeKind::Object || !on_screen(dst)) return;
@@ -78,7 +130,7 @@ void SceneRenderer::draw_node(const engine::Node& n, Clock::time_point deadline)
   const SDL_FPoint centre{n.pivot().x * dst.w, (1 - n.pivot().y) * dst.h};
   switch (n.kind()) {
     case NodeKind::View:
-      draw_view(n, dst, deadline);
+      draw_view(n, dst);
       return;
     case NodeKind::Image: {
       if (c.a <= 0) return;
@@ -144,15 +196,13 @@ void SceneRenderer::draw_text(const engine::Node& n, SDL_FRect dst) {
   SDL_RenderCopyF(renderer_, tt.texture.get(), nullptr, &at);
 }
 
-void SceneRenderer::draw_view(const engine::Node& n, SDL_FRect dst, Clock::time_point deadline) {
+void SceneRenderer::draw_view(const engine::Node& n, SDL_FRect dst) {
   if (!n.enabled()) return;
   auto* player = dynamic_cast<DesktopPlayer*>(n.player());
   if (player == nullptr) return;
-  bool exact = false;
-  const AVFrame* f = player->picture(deadline, &exact);
+  // The picture look() brought up to the player's time.
+  const AVFrame* f = player->picture(Clock::now());
   if (f == nullptr) return;
-  ++views_drawn_;
-  if (!exact) ++views_late_;
   VideoTexture& vt = videos_[player];
   if (!vt.texture || vt.w != f->width || vt.h != f->height) {
     vt.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING,
@@ -192,7 +242,8 @@ bool SceneRenderer::screenshot(const engine::Scene& scene, Clock::time_point dea
     error = std::string("cannot draw off screen: ") + SDL_GetError();
     return false;
   }
-  draw(scene, deadline);
+  draw(scene, deadline, true);
+  drawn_ = false;  // the window's own picture is to be drawn afresh
   std::vector<Uint32> pixels(static_cast<size_t>(kLogicalWidth) * kLogicalHeight);
   const SDL_Rect all{0, 0, kLogicalWidth, kLogicalHeight};
   const int read = SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_RGBA32, pixels.data(),

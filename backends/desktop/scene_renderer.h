@@ -22,9 +22,10 @@ class SceneRenderer {
 
   SceneRenderer(SDL_Renderer* renderer, TextRenderer& text);
 
-  // Draws into the current target. A view whose picture is still being decoded (after a seek)
-  // is waited for until deadline.
-  void draw(const engine::Scene& scene, Clock::time_point deadline);
+  // Brings every shown view's picture up to its player's time (waiting until deadline for one
+  // still being decoded, after a seek) and draws the scene into the current target, unless it
+  // would look exactly as the last time and redraw is false. Returns whether it drew.
+  bool draw(const engine::Scene& scene, Clock::time_point deadline, bool redraw = true);
   // Draws the scene into a logical-screen-sized picture and writes it as PNG.
   bool screenshot(const engine::Scene& scene, Clock::time_point deadline, const std::string& path,
                   std::string& error);
@@ -48,8 +49,10 @@ class SceneRenderer {
     std::uint64_t serial = ~0ull;
   };
 
-  void draw_node(const engine::Node& n, Clock::time_point deadline);
-  void draw_view(const engine::Node& n, SDL_FRect dst, Clock::time_point deadline);
+  // What the scene looks like, as a number that changes when any drawn property does.
+  std::uint64_t look(const engine::Scene& scene, Clock::time_point deadline);
+  void draw_node(const engine::Node& n);
+  void draw_view(const engine::Node& n, SDL_FRect dst);
   void draw_text(const engine::Node& n, SDL_FRect dst);
   void fill(SDL_FRect r, platform::Color c, double angle = 0, const SDL_FPoint* centre = nullptr);
   SDL_Texture* picture_texture(const platform::Picture* p);
@@ -61,6 +64,8 @@ class SceneRenderer {
   std::map<const engine::Node*, TextTexture> texts_;
   std::map<const DesktopPlayer*, VideoTexture> videos_;
   long views_drawn_ = 0, views_late_ = 0;
+  std::uint64_t last_look_ = 0;
+  bool drawn_ = false;
 };
 
 }  // namespace mav::desktop

@@ -20,7 +20,7 @@ bool is_planar_420(int format) {
 }  // namespace
 
 VideoDecoder::VideoDecoder(size_t depth)
-    : depth_(depth < 1 ? 1 : depth), worker_([this] { run(); }) {}
+    : depth_(depth < 1 ? 1 : depth), refill_(depth_ / 2), worker_([this] { run(); }) {}
 
 VideoDecoder::~VideoDecoder() {
   {
@@ -83,7 +83,7 @@ bool VideoDecoder::present(const FramePosition& target, DecodedPicture& shown,
       // The first picture of a new request, even a later one, is truer than an old one.
       if (past) break;
     }
-    if (took) work_cv_.notify_all();
+    if (took && queue_.size() <= refill_) work_cv_.notify_all();
     if (at_target()) return true;
     if (!queue_.empty() || !active_) return false;
     if (Clock::now() >= deadline) return false;
@@ -109,7 +109,11 @@ void VideoDecoder::run() {
       }
       continue;
     }
-    if (!active_ || queue_.size() >= depth_) {
+    // The queue is filled in bursts, from half empty to full: a decoder that runs several frames
+    // at a time keeps its caches warm, where one woken for every frame would not.
+    if (queue_.size() >= depth_) filling_ = false;
+    if (queue_.size() <= refill_) filling_ = true;
+    if (!active_ || !filling_) {
       work_cv_.wait(lock);
       continue;
     }

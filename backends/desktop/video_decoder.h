@@ -76,6 +76,7 @@ class VideoDecoder {
   void close();
 
   const size_t depth_;
+  const size_t refill_;  // the worker starts filling again at this many frames
 
   // Shared with the player's thread, under mutex_.
   mutable std::mutex mutex_;
@@ -86,6 +87,7 @@ class VideoDecoder {
   bool has_request_ = false;
   bool active_ = false;
   bool quit_ = false;
+  bool filling_ = true;
   std::string failure_;
   FramePosition handed_;
   std::atomic<bool> abort_{false};

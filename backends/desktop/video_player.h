@@ -18,7 +18,7 @@ class DesktopPlayer final : public engine::EnginePlayer {
  public:
   using Clock = VideoDecoder::Clock;
 
-  explicit DesktopPlayer(std::string name, size_t queue_depth = 4);
+  explicit DesktopPlayer(std::string name, size_t queue_depth = 6);
 
   platform::MovieClip* clip() const override { return clip_; }
   void set_clip(platform::MovieClip* clip) override;

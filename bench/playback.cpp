@@ -1,0 +1,314 @@
+// Plays a four-angle family (four players in step, one view shown, the angle switched every two
+// seconds) on the desktop engine with the real decoders and a hidden window, at the viewer's
+// 60 frames a second, and reports what a viewer would feel: frames presented, late pictures and
+// late frames, how far the players of the set drift apart, CPU time and peak memory. In the same
+// run it decodes the same four clips with plain libavcodec (no display) for the CPU ratio.
+//
+// Usage: playback [--frames N] [--size WxH] [--fps F] [--seconds S] [--clips DIR] [--draw off]
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backends/desktop/ffmpeg_handles.h"
+#include "backends/desktop/media_input.h"
+#include "backends/desktop/scene_renderer.h"
+#include "backends/desktop/video_player.h"
+#include "backends/desktop/window.h"
+#include "demo/frame_code.h"
+#include "demo/media_writer.h"
+#include "engine/scene.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace {
+
+using namespace mav;
+using Clock = std::chrono::steady_clock;
+
+struct Settings {
+  int frames = 900;
+  int width = 1920, height = 1080;
+  double fps = 30;
+  double seconds = 8;
+  std::string clips = "bench-clips";
+  bool draw = true;  // false: the players and decoders only, for the pipeline's own cost
+};
+
+double cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double peak_megabytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// The four angles' clips, made once and kept: H.264 as a camera would give it.
+std::vector<std::string> make_clips(const Settings& s) {
+  std::filesystem::create_directories(s.clips);
+  std::vector<std::string> paths;
+  std::vector<std::thread> makers;
+  for (int k = 0; k < 4; ++k) {
+    const char angle = static_cast<char>('a' + k);
+    char name[160];
+    std::snprintf(name, sizeof name, "%s/angle_%c_%dx%d_%g_%gs_textured.mp4", s.clips.c_str(),
+                  angle, s.width, s.height, s.fps, s.seconds);
+    paths.emplace_back(name);
+    if (std::filesystem::exists(name)) continue;
+    std::cout << "making " << name << "\n" << std::flush;
+    demo::MovieSpec spec;
+    spec.title = std::string("BENCH ") + angle;
+    spec.subtitle = std::string("ANGLE ") + static_cast<char>(angle - 'a' + 'A');
+    spec.length = s.seconds;
+    spec.frame_rate = s.fps;
+    spec.width = s.width;
+    spec.height = s.height;
+    spec.tag = k;
+    spec.background = demo::colour_for(name);
+    spec.preset = "veryfast";
+    spec.crf = 20;
+    spec.texture = 10;
+    makers.emplace_back([spec, path = paths.back()] {
+      const std::string part = path + ".part.mp4";
+      demo::write_movie(part, spec);
+      std::filesystem::rename(part, path);
+    });
+  }
+  for (auto& t : makers) t.join();
+  return paths;
+}
+
+// Decodes every frame of a clip as often as needed to cover the given number of frames.
+void plain_decode(const std::string& path, std::int64_t frames) {
+  desktop::MediaInput in(path);
+  AVFormatContext* fmt = in.format();
+  avformat_find_stream_info(fmt, nullptr);
+  const int index = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  const AVCodec* dec = avcodec_find_decoder(fmt->streams[index]->codecpar->codec_id);
+  desktop::CodecContextPtr codec(avcodec_alloc_context3(dec));
+  avcodec_parameters_to_context(codec.get(), fmt->streams[index]->codecpar);
+  codec->thread_count = 1;
+  avcodec_open2(codec.get(), dec, nullptr);
+  desktop::FramePtr frame = desktop::make_frame();
+  desktop::PacketPtr packet = desktop::make_packet();
+  std::int64_t done = 0;
+  while (done < frames) {
+    const int r = av_read_frame(fmt, packet.get());
+    if (r < 0) {
+      avcodec_send_packet(codec.get(), nullptr);
+      while (avcodec_receive_frame(codec.get(), frame.get()) == 0) ++done;
+      avcodec_flush_buffers(codec.get());
+      av_seek_frame(fmt, index, 0, AVSEEK_FLAG_BACKWARD);
+      continue;
+    }
+    if (packet->stream_index == index) {
+      avcodec_send_packet(codec.get(), packet.get());
+      while (avcodec_receive_frame(codec.get(), frame.get()) == 0) ++done;
+    }
+    av_packet_unref(packet.get());
+  }
+}
+
+// Reads the frame code of the picture shown in a view, from the screen's pixels.
+demo::FrameCode::Read read_screen(SDL_Renderer* r, const engine::Rect& view, int clip_w,
+                                  int clip_h) {
+  // The picture keeps its shape inside the view.
+  const double aspect = static_cast<double>(clip_w) / clip_h;
+  double w = view.w, h = view.h;
+  if (aspect > view.w / view.h) {
+    h = view.w / aspect;
+  } else {
+    w = view.h * aspect;
+  }
+  const int x0 = static_cast<int>(view.x + (view.w - w) / 2);
+  const int y0 = static_cast<int>(desktop::kLogicalHeight - view.y - view.h + (view.h - h) / 2);
+  const int pw = static_cast<int>(w), ph = static_cast<int>(h);
+  std::vector<Uint32> px(static_cast<size_t>(pw) * ph);
+  const SDL_Rect area{x0, y0, pw, ph};
+  if (SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_RGBA32, px.data(), pw * 4) != 0) return {};
+  std::vector<std::uint8_t> luma(px.size());
+  for (size_t k = 0; k < px.size(); ++k) {
+    const auto* c = reinterpret_cast<const std::uint8_t*>(&px[k]);
+    luma[k] = static_cast<std::uint8_t>(0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]);
+  }
+  return demo::FrameCode::read(luma.data(), pw, pw, ph);
+}
+
+int run(const Settings& s) {
+  const std::vector<std::string> clips = make_clips(s);
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  }
+  desktop::SdlLibrary sdl;
+  desktop::Window window(desktop::WindowOptions{false, true, false});
+  desktop::TextRenderer text;
+  desktop::SceneRenderer renderer(window.renderer(), text);
+
+  engine::Scene scene;
+  std::vector<std::unique_ptr<desktop::DesktopMovieClip>> movie_clips;
+  std::vector<desktop::DesktopPlayer*> players;
+  std::vector<engine::Node*> views;
+  for (int k = 0; k < 4; ++k) {
+    auto source = std::make_shared<desktop::VideoSource>();
+    source->info = desktop::probe_video(clips[static_cast<size_t>(k)]);
+    movie_clips.push_back(std::make_unique<desktop::DesktopMovieClip>(clips[k], source));
+    const std::string letter(1, static_cast<char>('a' + k));
+    auto player = std::make_unique<desktop::DesktopPlayer>("mPlayer_" + letter);
+    players.push_back(player.get());
+    player->set_clip(movie_clips.back().get());
+    player->set_looping(true);
+    scene.add_player("mPlayer_" + letter, std::move(player));
+    engine::Node& v = scene.add_node("RawImage_" + letter, engine::NodeKind::View, nullptr);
+    v.set_size({1080, 1080});
+    v.set_player(players.back());
+    v.set_enabled(k == 0);
+    views.push_back(&v);
+  }
+  // The set starts once every player has its first picture, as a scene change waits for it.
+  for (auto* p : players) p->picture(Clock::now() + std::chrono::seconds(5));
+  for (auto* p : players) p->play();
+
+  const double frame_time = 1.0 / 60;
+  const int switch_every = 120;
+  int shown = 0;
+  long presented = 0, late_frames = 0;
+  std::int64_t worst_drift = 0;
+  int worst_switch = 0, switches = 0, pending_switch = -1, first_pictures = 0;
+  const double cpu_start = cpu_seconds();
+  const auto wall_start = Clock::now();
+  for (int f = 0; f < s.frames; ++f) {
+    const auto slot = wall_start + std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::duration<double>(f * frame_time));
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    for (auto* p : players) {
+      if (p->advance(frame_time)) p->notify_end();
+    }
+    if (f > 0 && f % switch_every == 0) {
+      // The camera command: the next angle's view instead of this one's.
+      views[static_cast<size_t>(shown)]->set_enabled(false);
+      shown = (shown + 1) % 4;
+      views[static_cast<size_t>(shown)]->set_enabled(true);
+      pending_switch = 0;
+      ++switches;
+    }
+    bool drew = false;
+    if (s.draw) drew = renderer.draw(scene, Clock::now() + std::chrono::milliseconds(12), false);
+    if (pending_switch >= 0 && !s.draw) pending_switch = -1;
+    if (pending_switch >= 0) {
+      // Frames from the command until the screen shows the new angle at its player's time.
+      const auto seen = read_screen(window.renderer(), views[0]->rect(), s.width, s.height);
+      if (seen.tag == shown && seen.frame == players[static_cast<size_t>(shown)]->frame()) {
+        worst_switch = std::max(worst_switch, pending_switch);
+        pending_switch = -1;
+      } else if (++pending_switch > 60) {
+        worst_switch = std::max(worst_switch, pending_switch);
+        pending_switch = -1;
+      }
+    }
+    if (drew) {
+      SDL_RenderPresent(window.renderer());
+      ++presented;
+    }
+    std::int64_t lo = INT64_MAX, hi = INT64_MIN;
+    for (auto* p : players) {
+      lo = std::min(lo, p->shown_index());
+      hi = std::max(hi, p->shown_index());
+    }
+    if (lo < 0) {
+      first_pictures = f + 1;  // a decoder has not delivered its first picture yet
+    } else {
+      // Across a wrap one player may show the last frame and another the first: not a drift.
+      const std::int64_t count = static_cast<std::int64_t>(players[0]->frame_count());
+      worst_drift = std::max(worst_drift, std::min(hi - lo, count - (hi - lo)));
+    }
+    const auto done = Clock::now();
+    if (done > slot + std::chrono::duration_cast<Clock::duration>(
+                          std::chrono::duration<double>(frame_time))) {
+      ++late_frames;
+    }
+    std::this_thread::sleep_until(slot + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(frame_time)));
+  }
+  const double wall = std::chrono::duration<double>(Clock::now() - wall_start).count();
+  const double cpu_play = cpu_seconds() - cpu_start;
+  const double peak = peak_megabytes();
+
+  // The same four clips, the same number of frames each, decoded without a display.
+  const auto frames_each = static_cast<std::int64_t>(std::llround(s.frames * frame_time * s.fps));
+  const double cpu_before = cpu_seconds();
+  std::vector<std::thread> decoders;
+  for (const auto& c : clips)
+    decoders.emplace_back([&c, frames_each] { plain_decode(c, frames_each); });
+  for (auto& t : decoders) t.join();
+  const double cpu_plain = cpu_seconds() - cpu_before;
+
+  std::printf("renderer                     %s\n", window.renderer_name().c_str());
+  std::printf("clips                        4 x %dx%d at %g fps, %g s, looping\n", s.width,
+              s.height, s.fps, s.seconds);
+  std::printf("frames                       %d in %.2f s\n", s.frames, wall);
+  std::printf("frames presented             %ld (the others looked the same)\n", presented);
+  std::printf("late frames (missed 1/60 s)  %ld\n", late_frames);
+  std::printf("late pictures (not for time) %ld of %ld\n", renderer.views_late(),
+              renderer.views_drawn());
+  std::printf("first pictures of every player after %d frames\n", first_pictures);
+  std::printf("largest drift in the set     %lld frames (%.4f s)\n",
+              static_cast<long long>(worst_drift), static_cast<double>(worst_drift) / s.fps);
+  std::printf("angle switch                 new picture after %d frames (worst of %d)\n",
+              worst_switch, switches);
+  std::printf("CPU seconds, playback        %.3f\n", cpu_play);
+  std::printf("CPU seconds, plain decode    %.3f\n", cpu_plain);
+  std::printf("CPU ratio                    %.3f (target 1.15 at most)\n",
+              cpu_plain > 0 ? cpu_play / cpu_plain : 0);
+  std::printf("peak memory                  %.1f MB (target under 400)\n", peak);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  av_log_set_level(AV_LOG_ERROR);
+  Settings s;
+  for (int k = 1; k + 1 < argc; k += 2) {
+    const std::string opt = argv[k], v = argv[k + 1];
+    if (opt == "--frames") {
+      s.frames = std::max(1, std::atoi(v.c_str()));
+    } else if (opt == "--size" && std::sscanf(v.c_str(), "%dx%d", &s.width, &s.height) == 2) {
+    } else if (opt == "--fps") {
+      s.fps = std::atof(v.c_str());
+    } else if (opt == "--seconds") {
+      s.seconds = std::atof(v.c_str());
+    } else if (opt == "--clips") {
+      s.clips = v;
+    } else if (opt == "--draw") {
+      s.draw = v != "off";
+    } else {
+      std::cerr << "usage: playback [--frames N] [--size WxH] [--fps F] [--seconds S] [--clips "
+                   "DIR] [--draw off]\n";
+      return 2;
+    }
+  }
+  try {
+    return run(s);
+  } catch (const std::exception& e) {
+    std::cerr << "playback: " << e.what() << "\n";
+    return 1;
+  }
+}
