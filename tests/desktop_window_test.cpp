@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include "backends/desktop/sdl_handles.h"
 #include "demo/frame_code.h"
 #include "demo/media_writer.h"
+#include "engine/prefs_store.h"
 #include "support/desktop/process.h"
 #include "support/desktop/test_media.h"
 
@@ -114,6 +116,25 @@ TEST(DesktopWindow, TheDemoShowsTheLogoThenTheOpeningThenTheRoom) {
   EXPECT_TRUE(near(room.at(540, 1070), {120 / 255.0f, 90 / 255.0f, 70 / 255.0f}));
   // The scene menu at the right is drawn over its dark panel.
   EXPECT_LT(room.at(1300, 540).r, 0.3f);
+}
+
+// Played in the window and stopped by SIGTERM: the watched mark of the opening, written when it
+// began, is in the store file, and the run ends cleanly.
+TEST(DesktopWindow, ATerminatedViewerLeavesItsStoreWhole) {
+  test::VirtualDisplay display;
+  if (!display.started()) GTEST_SKIP() << display.why_not();
+  test::TempDir dir;
+  const std::string store = dir.file("store.json");
+  const test::RunResult r =
+      test::run_program({test::mav_binary(), "--store", store},
+                        {{"DISPLAY", display.display()}, {"ALSOFT_DRIVERS", "null"}},
+                        std::chrono::seconds(60), std::chrono::milliseconds(6000));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("動画終了a"), std::string::npos) << "the log goes to stderr: " << r.err;
+  engine::MemoryStore s;
+  EXPECT_EQ(engine::load_store_file(store, s), "");
+  EXPECT_EQ(s.get_int("Data_0", 0), 1) << engine::serialize_store(s.values());
+  EXPECT_FALSE(std::filesystem::exists(store + ".tmp"));
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ std::string find_in_path(const std::string& name) {
 std::string mav_binary() { return std::string(MAV_BINARY_DIR) + "/mav"; }
 
 RunResult run_program(const std::vector<std::string>& argv,
-                      const std::map<std::string, std::string>& env, std::chrono::seconds timeout) {
+                      const std::map<std::string, std::string>& env, std::chrono::seconds timeout,
+                      std::chrono::milliseconds terminate_after) {
   RunResult result;
   int out[2], err[2];
   if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return result;
@@ -61,16 +62,23 @@ RunResult run_program(const std::vector<std::string>& argv,
   }
   ::close(out[1]);
   ::close(err[1]);
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const auto started = std::chrono::steady_clock::now();
+  const auto deadline = started + timeout;
+  bool terminated = terminate_after.count() <= 0;
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   int open = 2;
   while (open > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    const auto now = std::chrono::steady_clock::now();
+    if (!terminated && now >= started + terminate_after) {
+      ::kill(pid, SIGTERM);
+      terminated = true;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
     if (left.count() <= 0) {
       ::kill(pid, SIGKILL);
       break;
     }
+    if (!terminated) left = std::min(left, std::chrono::milliseconds(50));
     if (::poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
     for (pollfd& p : fds) {
       if (p.fd < 0 || !(p.revents & (POLLIN | POLLHUP))) continue;

@@ -13,9 +13,11 @@ struct RunResult {
 };
 
 // Runs a program with extra environment variables, waiting at most timeout; killed after it.
+// With terminate_after above zero, it is sent SIGTERM after that long.
 RunResult run_program(const std::vector<std::string>& argv,
                       const std::map<std::string, std::string>& env,
-                      std::chrono::seconds timeout = std::chrono::seconds(120));
+                      std::chrono::seconds timeout = std::chrono::seconds(120),
+                      std::chrono::milliseconds terminate_after = std::chrono::milliseconds(0));
 
 // The viewer as the build makes it.
 std::string mav_binary();

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "backends/desktop/picture.h"
+#include "backends/desktop/scene_renderer.h"
+#include "backends/desktop/video_player.h"
+#include "backends/desktop/window.h"
+#include "demo/frame_code.h"
+#include "support/desktop/test_media.h"
+
+namespace mav::desktop {
+namespace {
+
+using engine::NodeKind;
+
+// The scene renderer drawing into a picture in memory through SDL's software renderer: no
+// window, no display.
+class DesktopRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    target.reset(SDL_CreateRGBSurfaceWithFormat(0, kLogicalWidth, kLogicalHeight, 32,
+                                                SDL_PIXELFORMAT_RGBA32));
+    renderer.reset(SDL_CreateSoftwareRenderer(target.get()));
+    ASSERT_TRUE(renderer) << SDL_GetError();
+    ASSERT_EQ(TTF_Init(), 0);
+    text = std::make_unique<TextRenderer>();
+    draw = std::make_unique<SceneRenderer>(renderer.get(), *text);
+  }
+  void TearDown() override {
+    // Fonts close before the text library does.
+    draw.reset();
+    text.reset();
+    TTF_Quit();
+  }
+
+  engine::Node& image(const std::string& name, engine::Rect r, platform::Color c,
+                      engine::Node* parent = nullptr) {
+    engine::Node& n = scene.add_node(name, NodeKind::Image, parent);
+    n.set_local_position({r.x, r.y, 0});
+    n.set_size({r.w, r.h});
+    n.set_color(c);
+    return n;
+  }
+
+  void render() { draw->draw(scene, SceneRenderer::Clock::now() + std::chrono::seconds(3)); }
+
+  // The colour at a point of the logical screen, origin bottom-left.
+  platform::Color at(float x, float y) const {
+    const int px = static_cast<int>(x), py = kLogicalHeight - 1 - static_cast<int>(y);
+    const auto* p = static_cast<const std::uint8_t*>(target->pixels) + py * target->pitch + px * 4;
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+  }
+
+  SurfacePtr target;
+  RendererPtr renderer;
+  std::unique_ptr<TextRenderer> text;
+  std::unique_ptr<SceneRenderer> draw;
+  engine::Scene scene;
+};
+
+::testing::AssertionResult looks(platform::Color got, platform::Color want) {
+  const float d = std::fabs(got.r - want.r) + std::fabs(got.g - want.g) + std::fabs(got.b - want.b);
+  if (d < 0.04f) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "(" << got.r << ", " << got.g << ", " << got.b << ") instead of (" << want.r << ", "
+         << want.g << ", " << want.b << ")";
+}
+
+TEST_F(DesktopRender, ImagesTakeColourPictureAndStackingOrder) {
+  image("back", {0, 0, 1440, 1080}, {0, 0, 1, 1});
+  image("half_red", {100, 100, 200, 100}, {1, 0, 0, 0.5f});
+  image("hidden_by_alpha", {400, 100, 100, 100}, {1, 1, 1, 0});
+  engine::Node& parent = scene.add_node("parent", NodeKind::Object, nullptr);
+  parent.set_local_position({600, 200, 0});
+  image("child", {10, 10, 50, 50}, {0, 1, 0, 1}, &parent);
+  engine::Node& off = scene.add_node("off", NodeKind::Object, nullptr);
+  off.set_active(false);
+  image("child_of_hidden", {900, 100, 50, 50}, {1, 1, 1, 1}, &off);
+  // A white picture tinted yellow, and a later sibling over an earlier one.
+  SurfacePtr white(SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32));
+  SDL_FillRect(white.get(), nullptr, 0xffffffff);
+  DesktopPicture picture("white", std::move(white));
+  image("tinted_picture", {800, 600, 100, 100}, {1, 1, 0, 1}).set_picture(&picture);
+  image("under", {1100, 600, 100, 100}, {1, 0, 0, 1});
+  image("over", {1150, 600, 100, 100}, {0, 1, 0, 1});
+  render();
+
+  EXPECT_TRUE(looks(at(150, 150), {0.5f, 0, 0.5f, 1})) << "red at half alpha over blue";
+  EXPECT_TRUE(looks(at(450, 150), {0, 0, 1, 1})) << "alpha 0 is not drawn";
+  EXPECT_TRUE(looks(at(630, 230), {0, 1, 0, 1})) << "a child is placed from its parent";
+  EXPECT_TRUE(looks(at(605, 205), {0, 0, 1, 1}));
+  EXPECT_TRUE(looks(at(920, 120), {0, 0, 1, 1})) << "a child of a hidden object is hidden";
+  EXPECT_TRUE(looks(at(850, 650), {1, 1, 0, 1})) << "the picture takes the tint";
+  EXPECT_TRUE(looks(at(1120, 650), {1, 0, 0, 1}));
+  EXPECT_TRUE(looks(at(1175, 650), {0, 1, 0, 1})) << "the later sibling is drawn over";
+  EXPECT_TRUE(looks(at(150, 1000), {0, 0, 1, 1})) << "y runs upward";
+}
+
+TEST_F(DesktopRender, SlidersShowTheirValue) {
+  image("back", {0, 0, 1440, 1080}, {0, 0, 0, 1});
+  engine::Node& s = scene.add_node("slider", NodeKind::Slider, nullptr);
+  s.set_local_position({100, 500, 0});
+  s.set_size({400, 40});
+  s.set_value(0.5f);
+  engine::Node& bar = scene.add_node("bar", NodeKind::Scrollbar, nullptr);
+  bar.set_local_position({1400, 0, 0});
+  bar.set_size({20, 1080});
+  bar.set_value(1);
+  render();
+  EXPECT_TRUE(looks(at(150, 520), {1, 1, 1, 1})) << "filled up to the value";
+  EXPECT_TRUE(looks(at(450, 520), {0.35f, 0.35f, 0.35f, 1})) << "the track beyond it";
+  EXPECT_TRUE(looks(at(1410, 1070), {1, 1, 1, 1})) << "at value 1 the handle is at the top";
+  EXPECT_TRUE(looks(at(1410, 10), {0.35f, 0.35f, 0.35f, 1}));
+}
+
+TEST_F(DesktopRender, ViewsShowTheirPlayersPictureForItsTime) {
+  auto source = std::make_shared<VideoSource>();
+  source->info = probe_video(test::test_clip("view", {.length = 2}));
+  DesktopMovieClip clip("view", source);
+  DesktopPlayer player("p");
+  player.set_clip(&clip);
+  player.set_time(1.0);
+  image("back", {0, 0, 1440, 1080}, {0, 0, 0, 1});
+  engine::Node& v = scene.add_node("view", NodeKind::View, nullptr);
+  v.set_size({640, 480});  // twice the clip's size, its shape
+  v.set_player(&player);
+  engine::Node& off = scene.add_node("disabled", NodeKind::View, nullptr);
+  off.set_local_position({800, 0, 0});
+  off.set_size({640, 480});
+  off.set_player(&player);
+  off.set_enabled(false);
+  render();
+  std::vector<std::uint8_t> luma(640 * 480);
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const platform::Color c = at(static_cast<float>(x), static_cast<float>(479 - y));
+      luma[static_cast<size_t>(y) * 640 + x] =
+          static_cast<std::uint8_t>(255 * (0.299f * c.r + 0.587f * c.g + 0.114f * c.b));
+    }
+  }
+  EXPECT_EQ(demo::FrameCode::read(luma.data(), 640, 640, 480).frame, 30);
+  EXPECT_TRUE(looks(at(1000, 200), {0, 0, 0, 1})) << "a disabled view shows nothing";
+  // A frame that looks as the last is not drawn again; a new time is.
+  EXPECT_FALSE(draw->draw(scene, SceneRenderer::Clock::now(), false));
+  player.set_time(1.5);
+  EXPECT_TRUE(draw->draw(scene, SceneRenderer::Clock::now() + std::chrono::seconds(3), false));
+}
+
+TEST_F(DesktopRender, TextsAreDrawnAndMissingGlyphsDoNotStopThem) {
+  image("back", {0, 0, 1440, 1080}, {0, 0, 0, 1});
+  engine::Node& t = scene.add_node("label", NodeKind::Text, nullptr);
+  t.set_local_position({100, 100, 0});
+  t.set_size({400, 80});
+  t.set_font_size(60);
+  t.set_text("Hello");
+  engine::Node& jp = scene.add_node("japanese", NodeKind::Text, nullptr);
+  jp.set_local_position({100, 300, 0});
+  jp.set_size({400, 80});
+  jp.set_font_size(40);
+  jp.set_text("動画終了 \xff ok");  // Japanese, then a byte that is not UTF-8
+  render();
+  int lit = 0;
+  for (int y = 100; y < 180; ++y) {
+    for (int x = 100; x < 500; ++x)
+      lit += at(static_cast<float>(x), static_cast<float>(y)).r > 0.5f;
+  }
+  EXPECT_GT(lit, 500) << "the text's glyphs are drawn";
+  EXPECT_NE(text->render("動画終了", 40), nullptr);
+}
+
+}  // namespace
+}  // namespace mav::desktop
