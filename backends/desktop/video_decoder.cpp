@@ -20,7 +20,18 @@ bool is_planar_420(int format) {
 }  // namespace
 
 VideoDecoder::VideoDecoder(size_t depth)
-    : depth_(depth < 1 ? 1 : depth), refill_(depth_ / 2), worker_([this] { run(); }) {}
+    : full_depth_(depth < 1 ? 1 : depth), depth_(1), refill_(0), worker_([this] { run(); }) {}
+
+void VideoDecoder::set_playing(bool playing) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const size_t depth = playing ? full_depth_ : 1;
+    if (depth == depth_) return;
+    depth_ = depth;
+    refill_ = depth_ / 2;
+  }
+  work_cv_.notify_all();
+}
 
 VideoDecoder::~VideoDecoder() {
   {

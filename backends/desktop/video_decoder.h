@@ -52,6 +52,9 @@ class VideoDecoder {
   // while the target frame is still being decoded. Returns whether shown is the target frame.
   bool present(const FramePosition& target, DecodedPicture& shown, Clock::time_point deadline);
 
+  // A player at rest needs only the frame it shows next; a playing one the whole queue ahead.
+  void set_playing(bool playing);
+
   // The position of the last frame handed out or, before any, just before the requested start.
   FramePosition position() const;
 
@@ -75,8 +78,9 @@ class VideoDecoder {
   bool emit(FramePtr frame, std::int64_t index, DecodedPicture& out);
   void close();
 
-  const size_t depth_;
-  const size_t refill_;  // the worker starts filling again at this many frames
+  const size_t full_depth_;
+  size_t depth_;   // frames decoded ahead, at most full_depth_
+  size_t refill_;  // the worker starts filling again at this many frames
 
   // Shared with the player's thread, under mutex_.
   mutable std::mutex mutex_;

@@ -42,7 +42,7 @@ void DesktopPlayer::set_clip(platform::MovieClip* clip) {
   // Only clips of this backend reach its players.
   auto* c = static_cast<DesktopMovieClip*>(clip);
   time_ = 0;
-  if (c == nullptr) playing_ = false;
+  if (c == nullptr) pause();
   if (c == clip_) {
     follow(false);
     return;
@@ -59,6 +59,12 @@ void DesktopPlayer::play() {
     follow(true);
   }
   playing_ = true;
+  decoder_.set_playing(true);
+}
+
+void DesktopPlayer::pause() {
+  playing_ = false;
+  decoder_.set_playing(false);
 }
 
 void DesktopPlayer::set_time(double seconds) {
@@ -78,7 +84,7 @@ bool DesktopPlayer::advance(double seconds) {
         time_ = end > 0 ? std::fmod(time_, end) : 0;
       } else {
         time_ = end;
-        playing_ = false;
+        pause();
       }
     }
     follow(ended && looping_);
@@ -95,7 +101,7 @@ void DesktopPlayer::reach_end() {
     time_ = 0;
   } else {
     time_ = length();
-    playing_ = false;
+    pause();
   }
   follow(false);
   notify_end();

@@ -23,7 +23,7 @@ class DesktopPlayer final : public engine::EnginePlayer {
   platform::MovieClip* clip() const override { return clip_; }
   void set_clip(platform::MovieClip* clip) override;
   void play() override;
-  void pause() override { playing_ = false; }
+  void pause() override;
   bool is_playing() const override { return playing_; }
   double time() const override { return time_; }
   void set_time(double seconds) override;
