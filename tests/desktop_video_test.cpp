@@ -187,6 +187,25 @@ TEST(DesktopVideo, ATruncatedFilePlaysWhatItHasThenEnds) {
   EXPECT_EQ(p.frame_count(), static_cast<std::uint64_t>(last + 1));
 }
 
+TEST(DesktopVideo, AFileGoneSinceTheSceneLoadedIsReportedOnce) {
+  test::TempDir dir;
+  const std::string path = dir.file("gone.mp4");
+  std::filesystem::copy_file(test::test_clip("gone", {.length = 1}), path);
+  auto clip = load_clip(path);
+  std::filesystem::remove(path);
+  std::vector<std::string> reports;
+  DesktopPlayer p("VideoPlayer_3", 6, [&](const std::string& m) { reports.push_back(m); });
+  p.set_clip(clip.get());
+  p.play();
+  for (int k = 0; k < 10; ++k) {
+    step(p, 1.0 / 60);
+    EXPECT_EQ(shown(p), -1);
+  }
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("VideoPlayer_3"), std::string::npos) << reports[0];
+  EXPECT_NE(reports[0].find(path), std::string::npos) << reports[0];
+}
+
 TEST(DesktopVideo, AFileThatIsNotVideoIsALoadErrorNamingIt) {
   test::TempDir dir;
   std::ofstream(dir.file("notes.mp4")) << "these are not moving pictures\n";

@@ -156,7 +156,7 @@ int run_desktop(const DesktopOptions& options) {
   }
 
   std::unique_ptr<AudioDevice> audio = options.silent ? AudioDevice::silent() : open_audio();
-  DesktopBackend backend(std::move(audio));
+  DesktopBackend backend(std::move(audio), say);
   auto loaded = engine::load_scene_file(options.scene, backend);
   if (!loaded.loaded) {
     for (const auto& e : loaded.errors) std::cerr << e << "\n";

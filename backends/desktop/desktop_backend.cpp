@@ -18,8 +18,9 @@ std::string seconds_text(double s) {
 
 }  // namespace
 
-DesktopBackend::DesktopBackend(std::unique_ptr<AudioDevice> audio)
-    : audio_(std::move(audio)), listener_(*audio_) {}
+DesktopBackend::DesktopBackend(std::unique_ptr<AudioDevice> audio,
+                               std::function<void(const std::string&)> report)
+    : audio_(std::move(audio)), report_(std::move(report)), listener_(*audio_) {}
 
 std::unique_ptr<platform::MovieClip> DesktopBackend::load_movie_clip(
     const engine::MovieClipSpec& spec) {
@@ -60,7 +61,7 @@ std::unique_ptr<platform::Picture> DesktopBackend::load_picture(const std::strin
 }
 
 std::unique_ptr<engine::EnginePlayer> DesktopBackend::make_player(const std::string& name) {
-  return std::make_unique<DesktopPlayer>(name);
+  return std::make_unique<DesktopPlayer>(name, 6, report_);
 }
 
 std::unique_ptr<engine::EngineSound> DesktopBackend::make_sound_source() {

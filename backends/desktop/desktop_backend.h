@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,7 +16,9 @@ namespace mav::desktop {
 // screen on the SDL window once one is attached.
 class DesktopBackend final : public engine::Backend {
  public:
-  explicit DesktopBackend(std::unique_ptr<AudioDevice> audio);
+  // report hears the problems found while playing (a decoder that had to stop).
+  explicit DesktopBackend(std::unique_ptr<AudioDevice> audio,
+                          std::function<void(const std::string&)> report = {});
 
   const char* name() const override { return "desktop"; }
   bool needs_media_files() const override { return true; }
@@ -33,6 +36,7 @@ class DesktopBackend final : public engine::Backend {
 
  private:
   std::unique_ptr<AudioDevice> audio_;
+  std::function<void(const std::string&)> report_;
   DesktopListener listener_;
   DesktopScreen screen_;
   // Probed once per file, whatever number of clips names it.

@@ -10,8 +10,8 @@ namespace {
 constexpr std::int64_t kReach = 8;
 }  // namespace
 
-DesktopPlayer::DesktopPlayer(std::string name, size_t queue_depth)
-    : name_(std::move(name)), decoder_(queue_depth) {}
+DesktopPlayer::DesktopPlayer(std::string name, size_t queue_depth, Report report)
+    : name_(std::move(name)), decoder_(queue_depth), report_(std::move(report)) {}
 
 const VideoSource* DesktopPlayer::source() const { return clip_ ? clip_->source().get() : nullptr; }
 
@@ -137,6 +137,12 @@ void DesktopPlayer::take(Clock::time_point deadline, bool* exact) {
   const AVFrame* before = shown_.frame.get();
   const FramePosition before_at = shown_.at;
   const bool hit = decoder_.present({generation_, pass_, frame()}, shown_, deadline);
+  if (!hit && report_) {
+    if (std::string why = decoder_.failure(); !why.empty() && why != reported_) {
+      reported_ = why;
+      report_(name_ + ": " + why);
+    }
+  }
   if (shown_.frame.get() != before || shown_.at.index != before_at.index ||
       shown_.at.generation != before_at.generation) {
     ++serial_;

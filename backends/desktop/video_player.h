@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,10 @@ namespace mav::desktop {
 class DesktopPlayer final : public engine::EnginePlayer {
  public:
   using Clock = VideoDecoder::Clock;
+  using Report = std::function<void(const std::string&)>;
 
-  explicit DesktopPlayer(std::string name, size_t queue_depth = 6);
+  // report hears, once each, why a decoder stopped (a file damaged or gone since it was loaded).
+  explicit DesktopPlayer(std::string name, size_t queue_depth = 6, Report report = {});
 
   platform::MovieClip* clip() const override { return clip_; }
   void set_clip(platform::MovieClip* clip) override;
@@ -70,6 +73,8 @@ class DesktopPlayer final : public engine::EnginePlayer {
   VideoDecoder decoder_;
   DecodedPicture shown_;
   std::uint64_t serial_ = 0;
+  Report report_;
+  std::string reported_;
 };
 
 }  // namespace mav::desktop
