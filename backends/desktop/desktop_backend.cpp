@@ -16,6 +16,12 @@ std::string seconds_text(double s) {
   return buf;
 }
 
+std::string rate_text(double fps) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g frames a second", fps);
+  return buf;
+}
+
 }  // namespace
 
 DesktopBackend::DesktopBackend(std::unique_ptr<AudioDevice> audio,
@@ -35,8 +41,8 @@ std::unique_ptr<platform::MovieClip> DesktopBackend::load_movie_clip(
   // The scene's timings are what the simulated engine plays; a file that disagrees with them
   // would make scripted runs and the window tell different stories.
   if (spec.frame_rate && std::fabs(*spec.frame_rate - info.frame_rate) > 0.005 * info.frame_rate) {
-    throw engine::LoadError(spec.file + ": the scene gives " + std::to_string(*spec.frame_rate) +
-                            " frames a second, the file " + std::to_string(info.frame_rate));
+    throw engine::LoadError(spec.file + ": the scene gives " + rate_text(*spec.frame_rate) +
+                            ", the file " + rate_text(info.frame_rate));
   }
   if (spec.length) {
     const double file_length = static_cast<double>(info.frame_count) / info.frame_rate;
