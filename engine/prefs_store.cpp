@@ -1,15 +1,15 @@
 #include "engine/prefs_store.h"
 
+#include "engine/launch.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace mav::engine {
 
@@ -112,12 +112,10 @@ std::optional<std::map<std::string, MemoryStore::Value>> parse_store(std::string
 }
 
 std::string load_store_file(const std::string& path, MemoryStore& store) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "";  // no file yet: an empty store
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string error;
-  auto values = parse_store(buffer.str(), error);
+  if (!std::filesystem::exists(path)) return "";  // no file yet: an empty store
+  const auto text = read_text_file(path);
+  std::string error = "cannot be read";
+  auto values = text ? parse_store(*text, error) : std::nullopt;
   if (values) {
     store.replace(std::move(*values));
     return "";

@@ -1,14 +1,13 @@
 #include "engine/scene_file.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "controller/registry.h"
 #include "decor/axis_rotator.h"
 #include "engine/attach.h"
+#include "engine/launch.h"
 #include "engine/runtime.h"
 
 namespace mav::engine {
@@ -634,16 +633,14 @@ LoadResult load_scene_text(std::string_view text, const std::string& base_dir,
 }
 
 LoadResult load_scene_file(const std::string& path, Backend& backend) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const auto text = read_text_file(path);
+  if (!text) {
     LoadResult r;
     r.errors.push_back(path + ": cannot open the scene file");
     return r;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
   std::filesystem::path dir = std::filesystem::path(path).parent_path();
-  return load_scene_text(buffer.str(), dir.empty() ? "." : dir.string(), path, backend);
+  return load_scene_text(*text, dir.empty() ? "." : dir.string(), path, backend);
 }
 
 void install_scene(LoadedScene& loaded, Runtime& runtime) {

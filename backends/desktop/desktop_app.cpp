@@ -7,9 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <thread>
 
 #include "backends/desktop/desktop_backend.h"
@@ -19,6 +17,7 @@
 #include "backends/desktop/sdl_handles.h"
 #include "backends/desktop/text.h"
 #include "backends/desktop/window.h"
+#include "engine/launch.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
 #include "engine/script.h"
@@ -103,15 +102,6 @@ std::unique_ptr<AudioDevice> open_audio() {
   return device;
 }
 
-bool read_file(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return true;
-}
-
 int play(engine::Runtime& rt, EventPump& pump, SceneRenderer& renderer, Window& window,
          DesktopScreen& screen) {
   Clock::time_point last = Clock::now();
@@ -142,28 +132,14 @@ int run_desktop(const DesktopOptions& options) {
 
   std::optional<engine::Script> script;
   if (!options.script.empty()) {
-    std::string text;
-    if (!read_file(options.script, text)) {
-      say("cannot read the script " + options.script);
-      return 2;
-    }
-    std::vector<std::string> errors;
-    script = engine::parse_script(text, errors);
-    if (!script) {
-      for (const auto& e : errors) std::cerr << e << "\n";
-      return 2;
-    }
+    script = engine::load_script_file(options.script, std::cerr);
+    if (!script) return 2;
   }
 
   std::unique_ptr<AudioDevice> audio = options.silent ? AudioDevice::silent() : open_audio();
   DesktopBackend backend(std::move(audio), say);
-  auto loaded = engine::load_scene_file(options.scene, backend);
-  if (!loaded.loaded) {
-    for (const auto& e : loaded.errors) std::cerr << e << "\n";
-    say("the scene was not loaded (" + std::to_string(loaded.errors.size()) + " problem" +
-        (loaded.errors.size() == 1 ? "" : "s") + ")");
-    return 2;
-  }
+  auto loaded = engine::load_scene_reporting(options.scene, backend, std::cerr);
+  if (!loaded) return 2;
 
   std::unique_ptr<SdlLibrary> sdl;
   std::unique_ptr<Window> window;
@@ -174,7 +150,7 @@ int run_desktop(const DesktopOptions& options) {
     say(e.what());
     return 1;
   }
-  TextRenderer text(loaded.loaded->scene->text_style.font);
+  TextRenderer text(loaded->scene->text_style.font);
   if (std::string error; !text.usable(error)) {
     say(error);
     return 2;
@@ -206,8 +182,8 @@ int run_desktop(const DesktopOptions& options) {
   int status = 0;
   {
     backend.desktop_screen().attach(window.get());
-    engine::Runtime rt(backend, std::move(loaded.loaded->scene), *store, log);
-    engine::install_scene(*loaded.loaded, rt);
+    engine::Runtime rt(backend, std::move(loaded->scene), *store, log);
+    engine::install_scene(*loaded, rt);
     SceneRenderer renderer(window->renderer(), text);
     EventPump pump;
     if (script) {

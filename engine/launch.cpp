@@ -1,0 +1,39 @@
+#include "engine/launch.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace mav::engine {
+
+std::optional<std::string> read_text_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return buffer.str();
+}
+
+std::optional<Script> load_script_file(const std::string& path, std::ostream& err) {
+  const auto text = read_text_file(path);
+  if (!text) {
+    err << "mav: cannot read the script " << path << "\n";
+    return std::nullopt;
+  }
+  std::vector<std::string> errors;
+  auto script = parse_script(*text, errors);
+  for (const auto& e : errors) err << e << "\n";
+  return script;
+}
+
+std::unique_ptr<LoadedScene> load_scene_reporting(const std::string& path, Backend& backend,
+                                                  std::ostream& err) {
+  LoadResult result = load_scene_file(path, backend);
+  if (result.loaded) return std::move(result.loaded);
+  for (const auto& e : result.errors) err << e << "\n";
+  err << "mav: the scene was not loaded (" << result.errors.size() << " problem"
+      << (result.errors.size() == 1 ? "" : "s") << ")\n";
+  return nullptr;
+}
+
+}  // namespace mav::engine

@@ -1,0 +1,27 @@
+#pragma once
+
+// What every way of running a scene does first: read the script, load the scene, and report
+// what is wrong with either in the same words.
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "engine/backend.h"
+#include "engine/scene_file.h"
+#include "engine/script.h"
+
+namespace mav::engine {
+
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> read_text_file(const std::string& path);
+
+// The parsed script, or nothing after printing every problem to err.
+std::optional<Script> load_script_file(const std::string& path, std::ostream& err);
+
+// The loaded scene, or nothing after printing every problem and a summary to err.
+std::unique_ptr<LoadedScene> load_scene_reporting(const std::string& path, Backend& backend,
+                                                  std::ostream& err);
+
+}  // namespace mav::engine
