@@ -60,11 +60,36 @@ std::optional<platform::Key> to_key(std::string_view s) {
   return it->second;
 }
 
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool is_utf8(std::string_view s) {
+  for (size_t k = 0; k < s.size();) {
+    const auto b = static_cast<unsigned char>(s[k]);
+    const size_t n = b < 0x80           ? 1
+                     : (b >> 5) == 0x6  ? 2
+                     : (b >> 4) == 0xE  ? 3
+                     : (b >> 3) == 0x1E ? 4
+                                        : 0;
+    if (n == 0 || k + n > s.size()) return false;
+    unsigned long cp = n == 1 ? b : b & (0x7F >> n);
+    for (size_t j = 1; j < n; ++j) {
+      const auto c = static_cast<unsigned char>(s[k + j]);
+      if ((c & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    static const unsigned long kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    k += n;
+  }
+  return true;
+}
+
 // Checks the argument types that need no scene.
 std::string check_args(const ScriptCommand& c) {
   const auto& a = c.args;
   auto number = [&](size_t k) { return to_number(a[k]).has_value(); };
   if (c.verb == "store") {
+    // The store file is JSON text, which cannot hold any other key.
+    if (!is_utf8(a[1])) return "store KEY must be UTF-8 text";
     if (a[0] == "int")
       return to_integer(a[2]) && *to_integer(a[2]) >= INT32_MIN && *to_integer(a[2]) <= INT32_MAX
                  ? ""
