@@ -117,8 +117,36 @@ class NewBehaviourScript {
   void load_picture(std::string_view name, UiImage* target);
 
   // --- Helpers of the start-up, scene flow, menu, looks and glide ---
+  // Control-bar looks. The shown look; a button lit on top of it (hint may be null); the hidden
+  // look that the resets leave (it also clears the settings hints Text_C and Text_F); and the
+  // hidden look that the idle fade and leaving next or previous leave (settings hints untouched).
+  void set_shown_look();
+  void set_button_highlight(UiImage* plate, UiImage* icon, UiText* hint);
+  void set_hidden_look_left();
+  void set_hidden_look_right();
+  // The subtitle lines that every scene start hides; the timed subtitles own the others.
+  void hide_reset_subtitles();
+  // The subtitles switch in the colours of subtitles_flag (1 on, 0 off; other values: untouched).
+  void paint_subtitles_switch();
 
   // --- Helpers of the commands, keyboard, fast-forward, control bar, seek, settings, scrolling ---
+  // The command debounce: true while the last accepted action lies more than 0.1 s back.
+  bool debounce_accepts() const;
+  // Stops what plays and remembers it; resumes exactly that.
+  void pause_playback();
+  void resume_playback();
+  // The five preferences, in the order of the settings panel.
+  void save_preferences();
+  // Opens a closed panel or closes an open one. The close buttons also recolour the settings
+  // picture and reset the control bar.
+  void toggle_settings_panel(bool close_button);
+  // Enters or leaves full screen; true when it left.
+  bool switch_full_screen(int leaving_refresh_hz);
+  // The release of a key that taps the next or previous scene or holds fast-forward or rewind.
+  void release_scene_key(bool next);
+  void set_scrubbing_look();
+  // The player whose position the progress bar and the subtitles follow.
+  MoviePlayer* main_player() const;
 
   platform::Services& services_;
 };

@@ -102,11 +102,23 @@ std::vector<Clip> sound_clips() {
       "sound_11_CV_M", "sound_11_CV2", "sound_11_CV3",  "sound_12_CV",    "sound_12_CV_M",
       "sound_12_SE",   "sound_12_BGM", "sound_12_5_CV", "sound_12_5_CV2", "sound_13_CV",
       "sound_13_CV_M", "sound_13_BGM", "logo_SE"};
+  // Each sound lasts as long as the scene it goes with; the music of the room and of channel 4
+  // outlasts any visit.
+  const std::map<std::string, double> group_length = {
+      {"0", 12},  {"1", 32},  {"2", 75},  {"4", 14},    {"5", 20},
+      {"6", 18},  {"7", 16},  {"8", 14},  {"9", 63},    {"9_5", 12},
+      {"10", 26}, {"11", 19}, {"12", 57}, {"12_5", 57}, {"13", 28}};
   std::vector<Clip> c;
   for (const auto& n : names) {
-    double len = 20;
-    if (n.find("BGM") != std::string::npos) len = 60;
+    double len = 600;
     if (n == "logo_SE") len = 4;
+    if (n.rfind("sound_", 0) == 0) {
+      const std::string rest = n.substr(6);
+      std::string group = rest.substr(0, rest.find('_'));
+      if (rest.rfind("9_5", 0) == 0 || rest.rfind("12_5", 0) == 0)
+        group = rest.substr(0, rest.find('_', 3));
+      len = group_length.at(group);
+    }
     c.push_back({n, len});
   }
   return c;

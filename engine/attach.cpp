@@ -59,28 +59,39 @@ std::vector<std::string> check_references(const SceneIndex& scene) {
   std::vector<std::string> errors;
   auto node_kind = [](RefKind k) {
     switch (k) {
-      case RefKind::MovieView: return NodeKind::View;
-      case RefKind::UiImage: return NodeKind::Image;
-      case RefKind::UiText: return NodeKind::Text;
-      case RefKind::UiSlider: return NodeKind::Slider;
-      case RefKind::UiScrollbar: return NodeKind::Scrollbar;
-      default: return NodeKind::Object;
+      case RefKind::MovieView:
+        return NodeKind::View;
+      case RefKind::UiImage:
+        return NodeKind::Image;
+      case RefKind::UiText:
+        return NodeKind::Text;
+      case RefKind::UiSlider:
+        return NodeKind::Slider;
+      case RefKind::UiScrollbar:
+        return NodeKind::Scrollbar;
+      default:
+        return NodeKind::Object;
     }
   };
   for (const RefInfo& ref : scene_refs()) {
     bool present = true;
     switch (ref.kind) {
-      case RefKind::MovieClip: present = scene.has_movie_clip(ref.name); break;
-      case RefKind::SoundClip: present = scene.has_sound_clip(ref.name); break;
-      case RefKind::MoviePlayer: present = scene.has_player(ref.name); break;
+      case RefKind::MovieClip:
+        present = scene.has_movie_clip(ref.name);
+        break;
+      case RefKind::SoundClip:
+        present = scene.has_sound_clip(ref.name);
+        break;
+      case RefKind::MoviePlayer:
+        present = scene.has_player(ref.name);
+        break;
       default: {
         const auto kind = scene.node_kind(ref.name);
         if (!kind) {
           present = false;
         } else if (ref.kind != RefKind::SceneObject && *kind != node_kind(ref.kind)) {
-          errors.push_back("reference " + std::string(ref.name) + " is a " +
-                           node_kind_name(*kind) + ", the controller needs a " +
-                           node_kind_name(node_kind(ref.kind)));
+          errors.push_back("reference " + std::string(ref.name) + " is a " + node_kind_name(*kind) +
+                           ", the controller needs a " + node_kind_name(node_kind(ref.kind)));
         }
       }
     }

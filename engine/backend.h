@@ -32,8 +32,12 @@ struct SoundClipSpec {
 // A player that the engine advances on its frame clock.
 class EnginePlayer : public platform::MoviePlayer {
  public:
-  // Advances a playing player; delivers end-of-clip notifications.
-  virtual void advance(double seconds) = 0;
+  // Advances a playing player. Returns true when it passed the end of its clip (by then it has
+  // wrapped or stopped); the engine then calls notify_end() once every player has advanced, so
+  // that the players a handler restarts stay in step with the rest of their set.
+  virtual bool advance(double seconds) = 0;
+  // Delivers the end-of-clip notification to every handler.
+  virtual void notify_end() = 0;
   // Reaches the end of its clip now, with its notification (a scripted end).
   virtual void reach_end() = 0;
 };

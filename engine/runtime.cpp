@@ -29,7 +29,11 @@ void Runtime::frame(float dt) {
   input_.begin_frame();
   pointer_.refresh();
 
-  for (EnginePlayer* p : scene_->players()) p->advance(dt);
+  std::vector<EnginePlayer*> ended;
+  for (EnginePlayer* p : scene_->players()) {
+    if (p->advance(dt)) ended.push_back(p);
+  }
+  for (EnginePlayer* p : ended) p->notify_end();
   for (const auto& s : scene_->sound_sources()) s->advance(dt);
 
   std::vector<float> events;

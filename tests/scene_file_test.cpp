@@ -140,6 +140,11 @@ TEST(SceneFile, SceneBindingsStayInFrontOfTheWiring) {
   install_scene(*r.loaded, rt);
   Node* skip = rt.scene().node("btn_skip");
   EXPECT_EQ(skip->binding_count(), 1u);
+  rt.start();
+  EXPECT_EQ(skip->binding_count(), 2u) << "the wiring appends its own click";
+  rt.scene().node("Image_s0_room")->set_active(true);
+  skip->fire(platform::EventKind::Click, {});
+  EXPECT_FALSE(rt.scene().node("Image_s0_room")->active()) << "the scene's binding ran";
 }
 
 }  // namespace

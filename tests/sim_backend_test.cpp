@@ -14,7 +14,9 @@ TEST(SimPlayer, LoopingWrapsAndNotifiesEveryPass) {
   p.set_clip(&clip);
   p.set_looping(true);
   p.play();
-  for (int k = 0; k < 5 * 30; ++k) p.advance(1.0 / 30);
+  for (int k = 0; k < 5 * 30; ++k) {
+    if (p.advance(1.0 / 30)) p.notify_end();
+  }
   EXPECT_EQ(ends, 2);
   EXPECT_TRUE(p.is_playing());
   EXPECT_LT(p.time(), 2.0);
@@ -27,7 +29,9 @@ TEST(SimPlayer, NotLoopingStopsOnTheLastFrameAndNotifiesOnce) {
   p.add_end_handler([&](platform::MoviePlayer&) { ++ends; });
   p.set_clip(&clip);
   p.play();
-  for (int k = 0; k < 90; ++k) p.advance(1.0 / 30);
+  for (int k = 0; k < 90; ++k) {
+    if (p.advance(1.0 / 30)) p.notify_end();
+  }
   EXPECT_EQ(ends, 1);
   EXPECT_FALSE(p.is_playing());
   EXPECT_EQ(p.frame(), 29);

@@ -43,18 +43,18 @@ std::uint64_t SimPlayer::frame_count() const { return clip_ ? sim_clip()->frame_
 
 float SimPlayer::frame_rate() const { return clip_ ? sim_clip()->frame_rate() : 0.0f; }
 
-void SimPlayer::advance(double seconds) {
-  if (!playing_ || clip_ == nullptr) return;
+bool SimPlayer::advance(double seconds) {
+  if (!playing_ || clip_ == nullptr) return false;
   const double length = sim_clip()->length();
   time_ += seconds;
-  if (time_ < length) return;
+  if (time_ < length) return false;
   if (looping_) {
     time_ = length > 0 ? std::fmod(time_, length) : 0;
   } else {
     time_ = length;
     playing_ = false;
   }
-  notify_end();
+  return true;
 }
 
 void SimPlayer::reach_end() {

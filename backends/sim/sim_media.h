@@ -64,12 +64,12 @@ class SimPlayer final : public engine::EnginePlayer {
   bool looping() const override { return looping_; }
   void set_looping(bool looping) override { looping_ = looping; }
   void add_end_handler(EndHandler handler) override { handlers_.push_back(std::move(handler)); }
-  void advance(double seconds) override;
+  bool advance(double seconds) override;
+  void notify_end() override;
 
   void reach_end() override;
 
  private:
-  void notify_end();
   const SimMovieClip* sim_clip() const;
 
   std::string name_;
