@@ -529,6 +529,28 @@ class Reader {
   bool needs_files_;
 };
 
+// Where a text stops being JSON, for any kind of fault (a number beyond a double is one too),
+// without exceptions.
+struct FaultPosition final : nlohmann::json_sax<json> {
+  size_t byte = 0;
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(size_t position, const std::string&, const json::exception&) override {
+    byte = position;
+    return false;
+  }
+};
+
 void build_nodes(const std::vector<NodeSpec>& specs, Node* parent, Scene& scene) {
   for (const NodeSpec& s : specs) {
     Node& n = scene.add_node(s.name, s.kind, parent);
@@ -566,14 +588,9 @@ LoadResult load_scene_text(std::string_view text, const std::string& base_dir,
   }
   json doc = json::parse(text.begin(), text.end(), nullptr, false);
   if (doc.is_discarded()) {
-    // Parse again with exceptions for the position of the fault.
-    std::string where = "not valid JSON";
-    try {
-      json again = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-      where = "not valid JSON at byte " + std::to_string(e.byte);
-    }
-    result.errors.push_back(label + ": " + where);
+    FaultPosition fault;
+    json::sax_parse(text.begin(), text.end(), &fault);
+    result.errors.push_back(label + ": not valid JSON at byte " + std::to_string(fault.byte));
     return result;
   }
   Reader reader(label, base_dir, backend.needs_media_files());

@@ -60,11 +60,44 @@ std::optional<platform::Key> to_key(std::string_view s) {
   return it->second;
 }
 
+// A run stays within this many frames per command, so that a script always ends.
+constexpr long long kMaxFrames = 100000000;
+
+// The frames a wait runs. The small slack keeps 1 s at 1/60 s from rounding up to 61 frames.
+double wait_frames(double seconds, float frame_time) {
+  return std::ceil(seconds / frame_time - 1e-6);
+}
+
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool is_utf8(std::string_view s) {
+  for (size_t k = 0; k < s.size();) {
+    const auto b = static_cast<unsigned char>(s[k]);
+    const size_t n = b < 0x80           ? 1
+                     : (b >> 5) == 0x6  ? 2
+                     : (b >> 4) == 0xE  ? 3
+                     : (b >> 3) == 0x1E ? 4
+                                        : 0;
+    if (n == 0 || k + n > s.size()) return false;
+    unsigned long cp = n == 1 ? b : b & (0x7F >> n);
+    for (size_t j = 1; j < n; ++j) {
+      const auto c = static_cast<unsigned char>(s[k + j]);
+      if ((c & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    static const unsigned long kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    k += n;
+  }
+  return true;
+}
+
 // Checks the argument types that need no scene.
 std::string check_args(const ScriptCommand& c) {
   const auto& a = c.args;
   auto number = [&](size_t k) { return to_number(a[k]).has_value(); };
   if (c.verb == "store") {
+    // The store file is JSON text, which cannot hold any other key.
+    if (!is_utf8(a[1])) return "store KEY must be UTF-8 text";
     if (a[0] == "int")
       return to_integer(a[2]) && *to_integer(a[2]) >= INT32_MIN && *to_integer(a[2]) <= INT32_MAX
                  ? ""
@@ -79,12 +112,15 @@ std::string check_args(const ScriptCommand& c) {
   if (c.verb == "fullscreen") return a[0] == "on" || a[0] == "off" ? "" : "fullscreen on or off";
   if (c.verb == "frames") {
     auto v = to_integer(a[0]);
-    return v && *v >= 0 && *v <= 100000000 ? "" : "frames needs a count from 0";
+    return v && *v >= 0 && *v <= kMaxFrames ? "" : "frames needs a count from 0";
   }
   if (c.verb == "wait" || c.verb == "frametime") {
     auto v = to_number(a[0]);
     if (!v || *v < 0) return c.verb + " needs seconds from 0";
-    if (c.verb == "frametime" && (*v <= 0 || *v > 10)) return "frametime needs seconds above 0";
+    // Above 0 as the float the runner keeps, or a wait would divide by 0.
+    if (c.verb == "frametime" && (!(static_cast<float>(*v) > 0) || *v > 10)) {
+      return "frametime needs seconds above 0";
+    }
     return "";
   }
   if (c.verb == "key") {
@@ -179,8 +215,7 @@ class Runner {
       return true;
     }
     if (c.verb == "wait") {
-      // The small slack keeps 1 s at 1/60 s from rounding up to 61 frames.
-      const double n = std::ceil(*to_number(a[0]) / frame_time_ - 1e-6);
+      const double n = wait_frames(*to_number(a[0]), frame_time_);
       for (long long k = static_cast<long long>(n); k > 0; --k) frame();
       return true;
     }
@@ -458,6 +493,7 @@ std::optional<Script> parse_script(std::string_view text, std::vector<std::strin
   std::istringstream in{std::string(text)};
   std::string line;
   int number = 0;
+  float frame_time = 1.0f / 60;  // as the runner will have it at each line
   while (std::getline(in, line)) {
     ++number;
     if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
@@ -476,6 +512,12 @@ std::optional<Script> parse_script(std::string_view text, std::vector<std::strin
                 (it->second.min == 1 && it->second.max == 1 ? "" : "s");
     } else {
       problem = check_args(c);
+    }
+    if (problem.empty() && c.verb == "frametime") {
+      frame_time = static_cast<float>(*to_number(c.args[0]));
+    } else if (problem.empty() && c.verb == "wait" &&
+               wait_frames(*to_number(c.args[0]), frame_time) > kMaxFrames) {
+      problem = "wait needs at most " + std::to_string(kMaxFrames) + " frames";
     }
     if (!problem.empty()) {
       errors.push_back("script:" + std::to_string(number) + ": " + problem);

@@ -113,7 +113,8 @@ TEST(SceneFile, AllProblemsAtOnce) {
 
 TEST(SceneFile, BrokenDocumentsGiveAnErrorNotACrash) {
   sim::SimBackend backend;
-  for (const char* text : {"", "{", "[]", "null", "{\"objects\": 3}", "{\"objects\": [[[[]]]]}"}) {
+  for (const char* text : {"", "{", "[]", "null", "{\"objects\": 3}", "{\"objects\": [[[[]]]]}",
+                           "1e393", "{\"sounds\": [{\"volume\": -1e400}]}"}) {
     SCOPED_TRACE(text);
     LoadResult r = load_scene_text(text, ".", "scene.json", backend);
     EXPECT_FALSE(r.loaded);

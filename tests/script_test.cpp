@@ -21,7 +21,15 @@ TEST(ScriptParser, EveryMalformedLineIsReportedWithItsNumber) {
       "wait -1\n"
       "store text KEY 1\n"
       "click 10\n"
-      "frames 1.5\n";
+      "frames 1.5\n"
+      "store int \xe5\xad\x97\xe5\xb9\x95 1\n"
+      "store int bad\xffkey 1\n"
+      "store float \xed\xa0\x80 1\n"
+      "wait 1e300\n"
+      "frametime 1e-300\n"
+      "frametime 10\n"
+      "wait 1000000010\n"
+      "wait 1000000000\n";
   std::vector<std::string> errors;
   EXPECT_FALSE(parse_script(text, errors));
   const std::vector<std::string> expected = {
@@ -31,7 +39,12 @@ TEST(ScriptParser, EveryMalformedLineIsReportedWithItsNumber) {
       "script:6: wait needs seconds from 0",
       "script:7: store takes int or float",
       "script:8: click takes 2 arguments",
-      "script:9: frames needs a count from 0"};
+      "script:9: frames needs a count from 0",
+      "script:11: store KEY must be UTF-8 text",
+      "script:12: store KEY must be UTF-8 text",
+      "script:13: wait needs at most 100000000 frames",
+      "script:14: frametime needs seconds above 0",
+      "script:16: wait needs at most 100000000 frames"};
   EXPECT_EQ(errors, expected);
 }
 

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the whole project with AddressSanitizer and UndefinedBehaviorSanitizer in its own build
+# tree and runs every test there; any report fails the run. The normal build is not touched.
+#   ./scripts/sanitize.sh [CMAKE_ARGS...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+build=${MAV_SANITIZE_BUILD_DIR:-build-sanitize}
+
+# clang checks a little more (float-to-int overflow is part of its undefined-behaviour set).
+compilers=()
+if command -v clang++ > /dev/null && command -v clang > /dev/null; then
+  compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+fi
+
+# Reports stop the test that made them; leaks are reported at exit.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/sanitize/lsan.supp:print_suppressions=0}
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAV_SANITIZE=ON \
+  "${compilers[@]}" "$@"
+cmake --build "$build"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
