@@ -72,21 +72,21 @@ std::vector<std::string> make_clips(const Settings& s) {
     paths.emplace_back(name);
     if (std::filesystem::exists(name)) continue;
     std::cout << "making " << name << "\n" << std::flush;
-    demo::MovieSpec spec;
-    spec.title = std::string("BENCH ") + angle;
-    spec.subtitle = std::string("ANGLE ") + static_cast<char>(angle - 'a' + 'A');
-    spec.length = s.seconds;
-    spec.frame_rate = s.fps;
-    spec.width = s.width;
-    spec.height = s.height;
-    spec.tag = k;
-    spec.background = demo::colour_for(name);
-    spec.preset = "veryfast";
-    spec.crf = 20;
-    spec.texture = 10;
-    makers.emplace_back([spec, path = paths.back()] {
+    demo::MovieDesc desc;
+    desc.title = std::string("BENCH ") + angle;
+    desc.subtitle = std::string("ANGLE ") + static_cast<char>(angle - 'a' + 'A');
+    desc.length = s.seconds;
+    desc.frame_rate = s.fps;
+    desc.width = s.width;
+    desc.height = s.height;
+    desc.tag = k;
+    desc.background = demo::colour_for(name);
+    desc.preset = "veryfast";
+    desc.crf = 20;
+    desc.texture = 10;
+    makers.emplace_back([desc, path = paths.back()] {
       const std::string part = path + ".part.mp4";
-      demo::write_movie(part, spec);
+      demo::write_movie(part, desc);
       std::filesystem::rename(part, path);
     });
   }

@@ -104,20 +104,20 @@ int main(int argc, char** argv) {
   int tag = 0;
   for (const auto& [name, clip] : movie_clips.items()) {
     if (!clip.contains("file")) continue;
-    demo::MovieSpec spec;
-    spec.title = name;
-    spec.subtitle = angle_line(name);
-    spec.length = clip.value("length", 1.0);
-    spec.frame_rate = clip.value("frame_rate", 30.0);
-    spec.width = spec.height = size;
-    spec.tag = tag++ % 16;
-    spec.background = demo::colour_for(name);
-    const auto frames = demo::movie_frame_count(spec.length, spec.frame_rate);
+    demo::MovieDesc desc;
+    desc.title = name;
+    desc.subtitle = angle_line(name);
+    desc.length = clip.value("length", 1.0);
+    desc.frame_rate = clip.value("frame_rate", 30.0);
+    desc.width = desc.height = size;
+    desc.tag = tag++ % 16;
+    desc.background = demo::colour_for(name);
+    const auto frames = demo::movie_frame_count(desc.length, desc.frame_rate);
     jobs.push_back({clip["file"].get<std::string>(),
-                    "movie2|" + name + "|" + fmt(spec.length) + "|" + fmt(spec.frame_rate) + "|" +
-                        std::to_string(size) + "|" + std::to_string(spec.tag),
-                    fmt(spec.length) + " s, " + std::to_string(frames) + " frames",
-                    [spec](const std::string& path) { demo::write_movie(path, spec); }});
+                    "movie2|" + name + "|" + fmt(desc.length) + "|" + fmt(desc.frame_rate) + "|" +
+                        std::to_string(size) + "|" + std::to_string(desc.tag),
+                    fmt(desc.length) + " s, " + std::to_string(frames) + " frames",
+                    [desc](const std::string& path) { demo::write_movie(path, desc); }});
   }
   int pitch = 0;
   for (const auto& [name, clip] : sound_clips.items()) {
@@ -129,8 +129,9 @@ int main(int argc, char** argv) {
                     fmt(length) + " s tone at " + std::to_string(static_cast<int>(hz)) + " Hz",
                     [length, hz](const std::string& path) { demo::write_tone(path, length, hz); }});
   }
-  for (const auto& [name, pic] : pictures.items()) {
+  for (const auto& [key, pic] : pictures.items()) {
     if (!pic.contains("file")) continue;
+    const std::string name = key;  // a structured binding cannot be captured by every compiler
     jobs.push_back({pic["file"].get<std::string>(), "picture1|" + name, "picture",
                     [name](const std::string& path) {
                       const demo::PictureImage img = demo::draw_picture(name);

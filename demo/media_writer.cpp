@@ -121,17 +121,17 @@ void add_texture(AVFrame* f, int amplitude, std::int64_t index) {
   }
 }
 
-void draw_frame(AVFrame* f, const MovieSpec& spec, std::int64_t index, std::int64_t count) {
+void draw_frame(AVFrame* f, const MovieDesc& desc, std::int64_t index, std::int64_t count) {
   Canvas canvas(f);
   const int w = f->width, h = f->height;
-  canvas.fill(0, 0, w, h, to_yuv(spec.background));
-  if (spec.texture > 0) add_texture(f, spec.texture, index);
+  canvas.fill(0, 0, w, h, to_yuv(desc.background));
+  if (desc.texture > 0) add_texture(f, desc.texture, index);
 
   // The frame code along the top edge.
   const int cw = FrameCode::cell_width(w), sh = FrameCode::strip_height(h);
   canvas.fill(0, 0, w, sh, {16, 128, 128});
   const std::uint32_t code =
-      FrameCode::value(static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(spec.tag));
+      FrameCode::value(static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(desc.tag));
   for (int k = 0; k < FrameCode::kCells; ++k) {
     if (code & (1u << k)) canvas.fill(k * cw, 0, cw, sh, {235, 128, 128});
   }
@@ -142,10 +142,10 @@ void draw_frame(AVFrame* f, const MovieSpec& spec, std::int64_t index, std::int6
   const int max_scale = std::max(1, h / 40);
   char time_line[64], frame_line[64];
   std::snprintf(time_line, sizeof time_line, "T %.3f",
-                static_cast<double>(index) / spec.frame_rate);
+                static_cast<double>(index) / desc.frame_rate);
   std::snprintf(frame_line, sizeof frame_line, "F %lld/%lld", static_cast<long long>(index),
                 static_cast<long long>(count));
-  const std::string lines[] = {spec.title, spec.subtitle, time_line, frame_line};
+  const std::string lines[] = {desc.title, desc.subtitle, time_line, frame_line};
   int y = sh + h / 10;
   for (const std::string& line : lines) {
     canvas.text(line, w / 2, y, max_w, max_scale, white);
@@ -209,14 +209,14 @@ Rgb colour_for(const std::string& name) {
   return {rgb.r + m, rgb.g + m, rgb.b + m};
 }
 
-void write_movie(const std::string& path, const MovieSpec& spec) {
-  if (spec.width < 16 || spec.height < 16 || spec.width % 2 || spec.height % 2) {
+void write_movie(const std::string& path, const MovieDesc& desc) {
+  if (desc.width < 16 || desc.height < 16 || desc.width % 2 || desc.height % 2) {
     fail(path, "the picture must be at least 16 x 16 with even sides");
   }
-  if (!(spec.frame_rate > 0) || !(spec.length > 0))
+  if (!(desc.frame_rate > 0) || !(desc.length > 0))
     fail(path, "length and frame rate must be positive");
-  const std::int64_t count = movie_frame_count(spec.length, spec.frame_rate);
-  const AVRational rate = av_d2q(spec.frame_rate, 100000);
+  const std::int64_t count = movie_frame_count(desc.length, desc.frame_rate);
+  const AVRational rate = av_d2q(desc.frame_rate, 100000);
 
   AVFormatContext* raw = nullptr;
   int r = avformat_alloc_output_context2(&raw, nullptr, "mp4", path.c_str());
@@ -228,25 +228,25 @@ void write_movie(const std::string& path, const MovieSpec& spec) {
   if (!x264) codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
   if (codec == nullptr) fail(path, "no video encoder available");
   std::unique_ptr<AVCodecContext, CodecCloser> enc(avcodec_alloc_context3(codec));
-  enc->width = spec.width;
-  enc->height = spec.height;
+  enc->width = desc.width;
+  enc->height = desc.height;
   enc->pix_fmt = AV_PIX_FMT_YUV420P;
   enc->time_base = av_inv_q(rate);
   enc->framerate = rate;
-  enc->gop_size = spec.keyframe_interval > 0
-                      ? spec.keyframe_interval
-                      : std::max(1, static_cast<int>(std::lround(spec.frame_rate)));
+  enc->gop_size = desc.keyframe_interval > 0
+                      ? desc.keyframe_interval
+                      : std::max(1, static_cast<int>(std::lround(desc.frame_rate)));
   enc->max_b_frames = 0;
   enc->thread_count = 1;
   if (out->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   AVDictionary* opts = nullptr;
   if (x264) {
-    av_dict_set(&opts, "preset", spec.preset.c_str(), 0);
-    av_dict_set(&opts, "crf", std::to_string(spec.crf).c_str(), 0);
+    av_dict_set(&opts, "preset", desc.preset.c_str(), 0);
+    av_dict_set(&opts, "crf", std::to_string(desc.crf).c_str(), 0);
     // Keyframes exactly every gop_size frames keep seeking cheap and predictable.
     av_dict_set(&opts, "x264-params", "scenecut=0:bframes=0", 0);
   } else {
-    enc->bit_rate = static_cast<int64_t>(spec.width) * spec.height * 4;
+    enc->bit_rate = static_cast<int64_t>(desc.width) * desc.height * 4;
   }
   r = avcodec_open2(enc.get(), codec, &opts);
   av_dict_free(&opts);
@@ -268,13 +268,13 @@ void write_movie(const std::string& path, const MovieSpec& spec) {
 
   std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
   frame->format = enc->pix_fmt;
-  frame->width = spec.width;
-  frame->height = spec.height;
+  frame->width = desc.width;
+  frame->height = desc.height;
   if (av_frame_get_buffer(frame.get(), 0) < 0) fail(path, "out of memory");
   std::unique_ptr<AVPacket, PacketFreer> pkt(av_packet_alloc());
   for (std::int64_t k = 0; k < count; ++k) {
     if (av_frame_make_writable(frame.get()) < 0) fail(path, "out of memory");
-    draw_frame(frame.get(), spec, k, count);
+    draw_frame(frame.get(), desc, k, count);
     frame->pts = k;
     r = avcodec_send_frame(enc.get(), frame.get());
     if (r < 0) fail(path, "encoding failed", r);

@@ -12,7 +12,7 @@ struct Rgb {
 
 // One generated clip: every frame shows the title, the angle line, the time and the frame
 // number, on a background of the clip's own colour, with the frame code strip along the top.
-struct MovieSpec {
+struct MovieDesc {
   std::string title;
   std::string subtitle;  // e.g. the angle
   double length = 1;     // seconds; frame count = round(length x frame_rate)
@@ -32,7 +32,7 @@ struct MovieSpec {
 
 // Writes an MP4 file with its index at the front (so that a truncated file still opens).
 // Throws std::runtime_error naming the file when something fails.
-void write_movie(const std::string& path, const MovieSpec& spec);
+void write_movie(const std::string& path, const MovieDesc& desc);
 
 // Frame count of a clip as the writer makes it.
 std::int64_t movie_frame_count(double length, double frame_rate);

@@ -16,14 +16,14 @@ class LoadError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct MovieClipSpec {
+struct MovieClipDesc {
   std::string name;
   std::string file;  // resolved path, empty when the scene gives none
   std::optional<double> length;
   std::optional<float> frame_rate;
 };
 
-struct SoundClipSpec {
+struct SoundClipDesc {
   std::string name;
   std::string file;
   std::optional<double> length;
@@ -54,8 +54,8 @@ class Backend {
   virtual const char* name() const = 0;
   // Whether clips must name a file (a real decoder) or may give their timing only.
   virtual bool needs_media_files() const = 0;
-  virtual std::unique_ptr<platform::MovieClip> load_movie_clip(const MovieClipSpec& spec) = 0;
-  virtual std::unique_ptr<platform::SoundClip> load_sound_clip(const SoundClipSpec& spec) = 0;
+  virtual std::unique_ptr<platform::MovieClip> load_movie_clip(const MovieClipDesc& desc) = 0;
+  virtual std::unique_ptr<platform::SoundClip> load_sound_clip(const SoundClipDesc& desc) = 0;
   virtual std::unique_ptr<platform::Picture> load_picture(const std::string& name,
                                                           const std::string& file) = 0;
   virtual std::unique_ptr<EnginePlayer> make_player(const std::string& name) = 0;

@@ -19,18 +19,18 @@ namespace {
 constexpr size_t kMaxSceneBytes = 16 << 20;
 constexpr int kMaxDepth = 64;
 
-struct PlayerSpec {
+struct PlayerDesc {
   std::string name;
   std::string clip;
   bool looping = false;
 };
 
-struct SoundSpec {
+struct SoundDesc {
   std::string clip;
   float volume = 1;
 };
 
-struct NodeSpec {
+struct NodeDesc {
   std::string name;
   NodeKind kind = NodeKind::Object;
   bool active = true, hit = false, enabled = true, has_rotator = false;
@@ -40,7 +40,7 @@ struct NodeSpec {
   platform::Color color{1, 1, 1, 1};
   std::string picture, text, player;
   float font_size = 24, value = 0, rotator_speed = 90;
-  std::vector<NodeSpec> children;
+  std::vector<NodeDesc> children;
 };
 
 bool is_bindable(std::string_view name) {
@@ -58,14 +58,14 @@ class Reader {
 
   std::vector<std::string> errors;
   std::string font;
-  std::map<std::string, MovieClipSpec> movies;
-  std::map<std::string, SoundClipSpec> sound_clips;
+  std::map<std::string, MovieClipDesc> movies;
+  std::map<std::string, SoundClipDesc> sound_clips;
   std::map<std::string, std::string> pictures;  // name -> resolved file, may be empty
-  std::vector<PlayerSpec> players;
-  std::vector<SoundSpec> sounds;
+  std::vector<PlayerDesc> players;
+  std::vector<SoundDesc> sounds;
   std::map<std::string, int> presets;
   std::vector<SceneBinding> bindings;
-  std::vector<NodeSpec> roots;
+  std::vector<NodeDesc> roots;
 
   void read(const json& doc) {
     if (!doc.is_object()) {
@@ -83,33 +83,33 @@ class Reader {
     }
     read_map(doc, "movie_clips", [&](const std::string& name, const json& v, const std::string& p) {
       allow(v, p, {"file", "length", "frame_rate"});
-      MovieClipSpec spec{name, "", std::nullopt, std::nullopt};
+      MovieClipDesc desc{name, "", std::nullopt, std::nullopt};
       if (v.contains("file")) {
-        if (auto f = string_at(v["file"], p + "/file")) spec.file = file_at(*f, p + "/file", true);
+        if (auto f = string_at(v["file"], p + "/file")) desc.file = file_at(*f, p + "/file", true);
       } else if (needs_files_) {
         fail(p, "a clip needs a \"file\" here");
       }
-      if (v.contains("length")) spec.length = positive(v["length"], p + "/length");
+      if (v.contains("length")) desc.length = positive(v["length"], p + "/length");
       if (v.contains("frame_rate")) {
         if (auto r = positive(v["frame_rate"], p + "/frame_rate")) {
-          spec.frame_rate = static_cast<float>(*r);
+          desc.frame_rate = static_cast<float>(*r);
         }
       }
       if (!needs_files_ && v.is_object() && (!v.contains("length") || !v.contains("frame_rate"))) {
         fail(p, "the simulated engine needs \"length\" and \"frame_rate\"");
       }
-      movies[name] = spec;
+      movies[name] = desc;
     });
     read_map(doc, "sound_clips", [&](const std::string& name, const json& v, const std::string& p) {
       allow(v, p, {"file", "length"});
-      SoundClipSpec spec{name, "", std::nullopt};
+      SoundClipDesc desc{name, "", std::nullopt};
       if (v.contains("file")) {
-        if (auto f = string_at(v["file"], p + "/file")) spec.file = file_at(*f, p + "/file", true);
+        if (auto f = string_at(v["file"], p + "/file")) desc.file = file_at(*f, p + "/file", true);
       } else if (needs_files_) {
         fail(p, "a sound clip needs a \"file\" here");
       }
-      if (v.contains("length")) spec.length = positive(v["length"], p + "/length");
-      sound_clips[name] = spec;
+      if (v.contains("length")) desc.length = positive(v["length"], p + "/length");
+      sound_clips[name] = desc;
     });
     read_map(doc, "pictures", [&](const std::string& name, const json& v, const std::string& p) {
       allow(v, p, {"file"});
@@ -123,15 +123,15 @@ class Reader {
     });
     read_map(doc, "players", [&](const std::string& name, const json& v, const std::string& p) {
       allow(v, p, {"clip", "looping"});
-      PlayerSpec spec{name, "", false};
+      PlayerDesc desc{name, "", false};
       if (v.contains("clip") && !v["clip"].is_null()) {
         if (auto c = string_at(v["clip"], p + "/clip")) {
           if (movies.count(*c) == 0) fail(p + "/clip", "no movie clip \"" + *c + "\"");
-          spec.clip = *c;
+          desc.clip = *c;
         }
       }
-      if (v.contains("looping")) spec.looping = boolean(v["looping"], p + "/looping");
-      players.push_back(spec);
+      if (v.contains("looping")) desc.looping = boolean(v["looping"], p + "/looping");
+      players.push_back(desc);
     });
     if (doc.contains("sounds")) {
       const json& list = doc["sounds"];
@@ -146,15 +146,15 @@ class Reader {
             continue;
           }
           allow(v, p, {"clip", "volume"});
-          SoundSpec spec;
+          SoundDesc desc;
           if (v.contains("clip") && !v["clip"].is_null()) {
             if (auto c = string_at(v["clip"], p + "/clip")) {
               if (sound_clips.count(*c) == 0) fail(p + "/clip", "no sound clip \"" + *c + "\"");
-              spec.clip = *c;
+              desc.clip = *c;
             }
           }
-          if (v.contains("volume")) spec.volume = unit(v["volume"], p + "/volume");
-          sounds.push_back(spec);
+          if (v.contains("volume")) desc.volume = unit(v["volume"], p + "/volume");
+          sounds.push_back(desc);
         }
       }
     }
@@ -306,7 +306,7 @@ class Reader {
     return p.string();
   }
 
-  void read_nodes(const json& list, const std::string& path, std::vector<NodeSpec>& out,
+  void read_nodes(const json& list, const std::string& path, std::vector<NodeDesc>& out,
                   int depth) {
     if (!list.is_array()) {
       fail(path, "expected an array of objects");
@@ -323,13 +323,13 @@ class Reader {
         fail(p, "expected an object");
         continue;
       }
-      NodeSpec n;
+      NodeDesc n;
       read_node(v, p, n, depth);
       out.push_back(std::move(n));
     }
   }
 
-  void read_node(const json& v, const std::string& p, NodeSpec& n, int depth) {
+  void read_node(const json& v, const std::string& p, NodeDesc& n, int depth) {
     allow(v, p,
           {"name", "type", "active", "position", "size", "pivot", "rotation", "hit", "color",
            "picture", "text", "font_size", "value", "player", "enabled", "rotator", "bindings",
@@ -433,7 +433,7 @@ class Reader {
     if (v.contains("children")) read_nodes(v["children"], p + "/children", n.children, depth + 1);
   }
 
-  void read_bindings(const json& list, const std::string& path, const NodeSpec& n) {
+  void read_bindings(const json& list, const std::string& path, const NodeDesc& n) {
     if (!list.is_array()) {
       fail(path, "expected an array of {\"event\", \"handler\"}");
       return;
@@ -476,10 +476,10 @@ class Reader {
 
   void check_names() {
     std::set<std::string> seen;
-    std::vector<const NodeSpec*> stack;
+    std::vector<const NodeDesc*> stack;
     for (const auto& r : roots) stack.push_back(&r);
     while (!stack.empty()) {
-      const NodeSpec* n = stack.back();
+      const NodeDesc* n = stack.back();
       stack.pop_back();
       if (!n->name.empty() && !seen.insert(n->name).second) {
         errors.push_back(label_ + ": /objects: the name \"" + n->name + "\" is used twice");
@@ -490,11 +490,11 @@ class Reader {
 
   // The references and what the controller looks up by name, against what was read.
   void check_needs() {
-    std::map<std::string, const NodeSpec*, std::less<>> nodes;
-    std::vector<const NodeSpec*> stack;
+    std::map<std::string, const NodeDesc*, std::less<>> nodes;
+    std::vector<const NodeDesc*> stack;
     for (const auto& r : roots) stack.push_back(&r);
     while (!stack.empty()) {
-      const NodeSpec* n = stack.back();
+      const NodeDesc* n = stack.back();
       stack.pop_back();
       nodes.emplace(n->name, n);
       for (const auto& c : n->children) stack.push_back(&c);
@@ -551,8 +551,8 @@ struct FaultPosition final : nlohmann::json_sax<json> {
   }
 };
 
-void build_nodes(const std::vector<NodeSpec>& specs, Node* parent, Scene& scene) {
-  for (const NodeSpec& s : specs) {
+void build_nodes(const std::vector<NodeDesc>& descs, Node* parent, Scene& scene) {
+  for (const NodeDesc& s : descs) {
     Node& n = scene.add_node(s.name, s.kind, parent);
     n.set_active(s.active);
     n.set_hit(s.hit);
@@ -605,16 +605,16 @@ LoadResult load_scene_text(std::string_view text, const std::string& base_dir,
   auto media_error = [&](const std::string& what, const std::string& name, const LoadError& e) {
     result.errors.push_back(label + ": /" + what + "/" + name + ": " + e.what());
   };
-  for (const auto& [name, spec] : reader.movies) {
+  for (const auto& [name, desc] : reader.movies) {
     try {
-      scene->add_movie_clip(name, backend.load_movie_clip(spec));
+      scene->add_movie_clip(name, backend.load_movie_clip(desc));
     } catch (const LoadError& e) {
       media_error("movie_clips", name, e);
     }
   }
-  for (const auto& [name, spec] : reader.sound_clips) {
+  for (const auto& [name, desc] : reader.sound_clips) {
     try {
-      scene->add_sound_clip(name, backend.load_sound_clip(spec));
+      scene->add_sound_clip(name, backend.load_sound_clip(desc));
     } catch (const LoadError& e) {
       media_error("sound_clips", name, e);
     }
@@ -628,13 +628,13 @@ LoadResult load_scene_text(std::string_view text, const std::string& base_dir,
   }
   if (!result.errors.empty()) return result;
 
-  for (const PlayerSpec& p : reader.players) {
+  for (const PlayerDesc& p : reader.players) {
     auto player = backend.make_player(p.name);
     player->set_looping(p.looping);
     if (!p.clip.empty()) player->set_clip(scene->movie_clip(p.clip));
     scene->add_player(p.name, std::move(player));
   }
-  for (const SoundSpec& s : reader.sounds) {
+  for (const SoundDesc& s : reader.sounds) {
     auto source = backend.make_sound_source();
     if (!s.clip.empty()) source->set_clip(scene->sound_clip(s.clip));
     source->set_volume(s.volume);

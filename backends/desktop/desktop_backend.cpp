@@ -29,36 +29,36 @@ DesktopBackend::DesktopBackend(std::unique_ptr<AudioDevice> audio,
     : audio_(std::move(audio)), report_(std::move(report)), listener_(*audio_) {}
 
 std::unique_ptr<platform::MovieClip> DesktopBackend::load_movie_clip(
-    const engine::MovieClipSpec& spec) {
-  if (spec.file.empty()) throw engine::LoadError("the clip names no file");
-  auto& source = videos_[spec.file];
+    const engine::MovieClipDesc& desc) {
+  if (desc.file.empty()) throw engine::LoadError("the clip names no file");
+  auto& source = videos_[desc.file];
   if (source == nullptr) {
     auto probed = std::make_shared<VideoSource>();
-    probed->info = probe_video(spec.file);
+    probed->info = probe_video(desc.file);
     source = probed;
   }
   const VideoInfo& info = source->info;
   // The scene's timings are what the simulated engine plays; a file that disagrees with them
   // would make scripted runs and the window tell different stories.
-  if (spec.frame_rate && std::fabs(*spec.frame_rate - info.frame_rate) > 0.005 * info.frame_rate) {
-    throw engine::LoadError(spec.file + ": the scene gives " + rate_text(*spec.frame_rate) +
+  if (desc.frame_rate && std::fabs(*desc.frame_rate - info.frame_rate) > 0.005 * info.frame_rate) {
+    throw engine::LoadError(desc.file + ": the scene gives " + rate_text(*desc.frame_rate) +
                             ", the file " + rate_text(info.frame_rate));
   }
-  if (spec.length) {
+  if (desc.length) {
     const double file_length = static_cast<double>(info.frame_count) / info.frame_rate;
-    if (std::fabs(*spec.length - file_length) > 1.5 / info.frame_rate) {
-      throw engine::LoadError(spec.file + ": the scene gives a length of " +
-                              seconds_text(*spec.length) + ", the file holds " +
+    if (std::fabs(*desc.length - file_length) > 1.5 / info.frame_rate) {
+      throw engine::LoadError(desc.file + ": the scene gives a length of " +
+                              seconds_text(*desc.length) + ", the file holds " +
                               seconds_text(file_length));
     }
   }
-  return std::make_unique<DesktopMovieClip>(spec.name, source);
+  return std::make_unique<DesktopMovieClip>(desc.name, source);
 }
 
 std::unique_ptr<platform::SoundClip> DesktopBackend::load_sound_clip(
-    const engine::SoundClipSpec& spec) {
-  if (spec.file.empty()) throw engine::LoadError("the sound clip names no file");
-  return std::make_unique<DesktopSoundClip>(spec.name, audio_->sound(spec.file));
+    const engine::SoundClipDesc& desc) {
+  if (desc.file.empty()) throw engine::LoadError("the sound clip names no file");
+  return std::make_unique<DesktopSoundClip>(desc.name, audio_->sound(desc.file));
 }
 
 std::unique_ptr<platform::Picture> DesktopBackend::load_picture(const std::string& name,

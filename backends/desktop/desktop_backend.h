@@ -22,8 +22,8 @@ class DesktopBackend final : public engine::Backend {
 
   const char* name() const override { return "desktop"; }
   bool needs_media_files() const override { return true; }
-  std::unique_ptr<platform::MovieClip> load_movie_clip(const engine::MovieClipSpec& spec) override;
-  std::unique_ptr<platform::SoundClip> load_sound_clip(const engine::SoundClipSpec& spec) override;
+  std::unique_ptr<platform::MovieClip> load_movie_clip(const engine::MovieClipDesc& desc) override;
+  std::unique_ptr<platform::SoundClip> load_sound_clip(const engine::SoundClipDesc& desc) override;
   std::unique_ptr<platform::Picture> load_picture(const std::string& name,
                                                   const std::string& file) override;
   std::unique_ptr<engine::EnginePlayer> make_player(const std::string& name) override;

@@ -107,16 +107,16 @@ void SimScreen::request_resolution(int width, int height, bool full_screen, int 
 }
 
 std::unique_ptr<platform::MovieClip> SimBackend::load_movie_clip(
-    const engine::MovieClipSpec& spec) {
-  if (!spec.length || !spec.frame_rate) {
+    const engine::MovieClipDesc& desc) {
+  if (!desc.length || !desc.frame_rate) {
     throw engine::LoadError("the simulated engine needs a length and a frame rate");
   }
-  return std::make_unique<SimMovieClip>(spec.name, *spec.length, *spec.frame_rate);
+  return std::make_unique<SimMovieClip>(desc.name, *desc.length, *desc.frame_rate);
 }
 
 std::unique_ptr<platform::SoundClip> SimBackend::load_sound_clip(
-    const engine::SoundClipSpec& spec) {
-  return std::make_unique<SimSoundClip>(spec.name, spec.length.value_or(0));
+    const engine::SoundClipDesc& desc) {
+  return std::make_unique<SimSoundClip>(desc.name, desc.length.value_or(0));
 }
 
 std::unique_ptr<platform::Picture> SimBackend::load_picture(const std::string& name,
