@@ -118,12 +118,12 @@ class NewBehaviourScript {
 
   // --- Helpers of the start-up, scene flow, menu, looks and glide ---
   // Control-bar looks. The shown look; a button lit on top of it (hint may be null); the hidden
-  // look that the resets leave (it also clears the settings hints Text_C and Text_F); and the
-  // hidden look that the idle fade and leaving next or previous leave (settings hints untouched).
+  // look, as the resets leave it (it also clears the settings hints Text_C and Text_F) or as the
+  // idle fade and leaving next or previous leave it (settings hints untouched).
+  enum class HiddenLook { Reset, Fade };
   void set_shown_look();
   void set_button_highlight(UiImage* plate, UiImage* icon, UiText* hint);
-  void set_hidden_look_left();
-  void set_hidden_look_right();
+  void set_hidden_look(HiddenLook look);
   // The subtitle lines that every scene start hides; the timed subtitles own the others.
   void hide_reset_subtitles();
   // The subtitles switch in the colours of subtitles_flag (1 on, 0 off; other values: untouched).

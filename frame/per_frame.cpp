@@ -13,7 +13,7 @@ void NewBehaviourScript::Update() {
   // on the picture skips ahead instead.
   if (delta_skip > 3 && scene_number != 0 && scene_number != 9999) {
     btn_skip->set_active(true);
-    set_hidden_look_right();
+    set_hidden_look(HiddenLook::Fade);
   }
 
   DownKeyCheck();

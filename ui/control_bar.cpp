@@ -57,7 +57,7 @@ void NewBehaviourScript::MyPointerEnterUI_next(const PointerEvent&) {
 }
 
 void NewBehaviourScript::MyPointerExitUI_next(const PointerEvent&) {
-  set_hidden_look_right();
+  set_hidden_look(HiddenLook::Fade);
   delta_skip = 0;
 }
 
@@ -71,7 +71,7 @@ void NewBehaviourScript::MyPointerEnterUI_prev(const PointerEvent&) {
 }
 
 void NewBehaviourScript::MyPointerExitUI_prev(const PointerEvent&) {
-  set_hidden_look_right();
+  set_hidden_look(HiddenLook::Fade);
   delta_skip = 0;
 }
 

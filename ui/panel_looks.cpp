@@ -52,11 +52,14 @@ void NewBehaviourScript::set_button_highlight(UiImage* plate, UiImage* icon, UiT
   if (hint != nullptr) hint->set_color({1, 1, 1, 1});
 }
 
-void NewBehaviourScript::set_hidden_look_left() {
+// The two hidden looks differ only in colour components that alpha 0 hides, and in whether the
+// settings hints are touched.
+void NewBehaviourScript::set_hidden_look(HiddenLook look) {
+  const bool reset = look == HiddenLook::Reset;
   Fill->set_color({1, 1, 1, 0});
   Background->set_color({1, 1, 1, 0});
   Background_back->set_color({0, 0, 0, 0});
-  Image_next->set_color({1, 1, 1, 0});
+  Image_next->set_color(reset ? platform::Color{1, 1, 1, 0} : platform::Color{0, 0, 0, 0});
   Image_next_icon->set_color({1, 1, 1, 0});
   Image_prev->set_color({0, 0, 0, 0});
   Image_prev_icon->set_color({1, 1, 1, 0});
@@ -64,34 +67,18 @@ void NewBehaviourScript::set_hidden_look_left() {
   Image_cam_icon->set_color({1, 1, 1, 0});
   Image_pause->set_color({0, 0, 0, 0});
   Image_pause_icon->set_color({1, 1, 1, 0});
-  canvas_back->set_color({0, 0, 0, 0});
+  canvas_back->set_color(reset ? platform::Color{0, 0, 0, 0} : platform::Color{1, 1, 1, 0});
   for (UiText* hint : {Text_D, Text_A, Text_W, Text_S}) hint->set_color({1, 1, 1, 0});
-  Text_C->set_color({0.5f, 0.5f, 0.5f, 0});
-  Text_F->set_color({0.5f, 0.5f, 0.5f, 0});
-  image_config->set_color({0.5f, 0.5f, 0.5f, 0});
-  image_fullscreen->set_color({0.5f, 0.5f, 0.5f, 0});
-}
-
-void NewBehaviourScript::set_hidden_look_right() {
-  Fill->set_color({1, 1, 1, 0});
-  Background->set_color({1, 1, 1, 0});
-  Background_back->set_color({0, 0, 0, 0});
-  Image_next->set_color({0, 0, 0, 0});
-  Image_next_icon->set_color({1, 1, 1, 0});
-  Image_prev->set_color({0, 0, 0, 0});
-  Image_prev_icon->set_color({1, 1, 1, 0});
-  Image_cam->set_color({0, 0, 0, 0});
-  Image_cam_icon->set_color({1, 1, 1, 0});
-  Image_pause->set_color({0, 0, 0, 0});
-  Image_pause_icon->set_color({1, 1, 1, 0});
-  canvas_back->set_color({1, 1, 1, 0});
-  for (UiText* hint : {Text_D, Text_A, Text_W, Text_S}) hint->set_color({1, 1, 1, 0});
+  if (reset) {
+    Text_C->set_color({0.5f, 0.5f, 0.5f, 0});
+    Text_F->set_color({0.5f, 0.5f, 0.5f, 0});
+  }
   image_config->set_color({0.5f, 0.5f, 0.5f, 0});
   image_fullscreen->set_color({0.5f, 0.5f, 0.5f, 0});
 }
 
 void NewBehaviourScript::main_panel_reset() {
-  set_hidden_look_left();
+  set_hidden_look(HiddenLook::Reset);
   obj_daimei->set_active(false);
   click->set_color({1, 1, 1, 0});
   guide->set_color({1, 1, 1, 0});
