@@ -7,6 +7,8 @@
 // Usage: playback [--frames N] [--size WxH] [--fps F] [--seconds S] [--clips DIR] [--draw off]
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,11 +62,14 @@ double peak_megabytes() {
   return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
-// The four angles' clips, made once and kept: H.264 as a camera would give it.
-std::vector<std::string> make_clips(const Settings& s) {
+// The four angles' clips, made once and kept: H.264 as a camera would give it. They are made in
+// a child process, so that the encoders' memory and time are not counted as the playback's.
+// making_peak is the child's peak memory in MB, or 0 when every clip was there.
+std::vector<std::string> make_clips(const Settings& s, double& making_peak) {
   std::filesystem::create_directories(s.clips);
   std::vector<std::string> paths;
-  std::vector<std::thread> makers;
+  std::vector<demo::MovieDesc> missing;
+  std::vector<std::string> missing_paths;
   for (int k = 0; k < 4; ++k) {
     const char angle = static_cast<char>('a' + k);
     char name[160];
@@ -71,7 +77,6 @@ std::vector<std::string> make_clips(const Settings& s) {
                   angle, s.width, s.height, s.fps, s.seconds);
     paths.emplace_back(name);
     if (std::filesystem::exists(name)) continue;
-    std::cout << "making " << name << "\n" << std::flush;
     demo::MovieDesc desc;
     desc.title = std::string("BENCH ") + angle;
     desc.subtitle = std::string("ANGLE ") + static_cast<char>(angle - 'a' + 'A');
@@ -84,13 +89,41 @@ std::vector<std::string> make_clips(const Settings& s) {
     desc.preset = "veryfast";
     desc.crf = 20;
     desc.texture = 10;
-    makers.emplace_back([desc, path = paths.back()] {
-      const std::string part = path + ".part.mp4";
-      demo::write_movie(part, desc);
-      std::filesystem::rename(part, path);
-    });
+    missing.push_back(desc);
+    missing_paths.push_back(paths.back());
   }
-  for (auto& t : makers) t.join();
+  making_peak = 0;
+  if (missing.empty()) return paths;
+  std::cout << std::flush;
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("cannot start the clip maker");
+  if (child == 0) {
+    int status = 0;
+    try {
+      std::vector<std::thread> makers;
+      for (size_t k = 0; k < missing.size(); ++k) {
+        std::cout << "making " << missing_paths[k] << "\n" << std::flush;
+        makers.emplace_back([desc = missing[k], path = missing_paths[k]] {
+          const std::string part = path + ".part.mp4";
+          demo::write_movie(part, desc);
+          std::filesystem::rename(part, path);
+        });
+      }
+      for (auto& t : makers) t.join();
+    } catch (const std::exception& e) {
+      std::cerr << "playback: " << e.what() << "\n";
+      status = 1;
+    }
+    std::cout << std::flush;
+    _exit(status);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error("the clips could not be made");
+  }
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  making_peak = static_cast<double>(u.ru_maxrss) / 1024.0;
   return paths;
 }
 
@@ -136,22 +169,39 @@ demo::FrameCode::Read read_screen(SDL_Renderer* r, const engine::Rect& view, int
   } else {
     w = view.h * aspect;
   }
-  const int x0 = static_cast<int>(view.x + (view.w - w) / 2);
-  const int y0 = static_cast<int>(desktop::kLogicalHeight - view.y - view.h + (view.h - h) / 2);
-  const int pw = static_cast<int>(w), ph = static_cast<int>(h);
-  std::vector<Uint32> px(static_cast<size_t>(pw) * ph);
-  const SDL_Rect area{x0, y0, pw, ph};
-  if (SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_RGBA32, px.data(), pw * 4) != 0) return {};
+  const double x = view.x + (view.w - w) / 2;
+  const double y = desktop::kLogicalHeight - view.y - view.h + (view.h - h) / 2;
+  // Pixels are read in the output's own pixels, which are the logical screen's only when the
+  // window has the logical size: on a smaller display it is scaled and may be letter-boxed.
+  float sx = 1, sy = 1;
+  SDL_Rect port{};
+  SDL_RenderGetScale(r, &sx, &sy);
+  SDL_RenderGetViewport(r, &port);
+  const SDL_Rect area{static_cast<int>((port.x + x) * sx), static_cast<int>((port.y + y) * sy),
+                      static_cast<int>(w * sx), static_cast<int>(h * sy)};
+  if (area.w <= 0 || area.h <= 0) return {};
+  std::vector<Uint32> px(static_cast<size_t>(area.w) * area.h);
+  if (SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_RGBA32, px.data(), area.w * 4) != 0) {
+    return {};
+  }
   std::vector<std::uint8_t> luma(px.size());
   for (size_t k = 0; k < px.size(); ++k) {
     const auto* c = reinterpret_cast<const std::uint8_t*>(&px[k]);
     luma[k] = static_cast<std::uint8_t>(0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]);
   }
-  return demo::FrameCode::read(luma.data(), pw, pw, ph);
+  return demo::FrameCode::read(luma.data(), area.w, area.w, area.h);
+}
+
+// Reads the frame code of the picture a player hands out for its view, when nothing is drawn.
+demo::FrameCode::Read read_picture(desktop::DesktopPlayer& p) {
+  const AVFrame* f = p.picture(Clock::now());
+  if (f == nullptr) return {};
+  return demo::FrameCode::read(f->data[0], f->linesize[0], f->width, f->height);
 }
 
 int run(const Settings& s) {
-  const std::vector<std::string> clips = make_clips(s);
+  double making_peak = 0;
+  const std::vector<std::string> clips = make_clips(s, making_peak);
   if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
   }
@@ -190,6 +240,7 @@ int run(const Settings& s) {
   long presented = 0, late_frames = 0;
   std::int64_t worst_drift = 0;
   int worst_switch = 0, switches = 0, pending_switch = -1, first_pictures = 0;
+  demo::FrameCode::Read seen;  // what the screen shows, as far as it was read
   const double cpu_start = cpu_seconds();
   const auto wall_start = Clock::now();
   for (int f = 0; f < s.frames; ++f) {
@@ -211,10 +262,15 @@ int run(const Settings& s) {
     }
     bool drew = false;
     if (s.draw) drew = renderer.draw(scene, Clock::now() + std::chrono::milliseconds(12), false);
-    if (pending_switch >= 0 && !s.draw) pending_switch = -1;
     if (pending_switch >= 0) {
-      // Frames from the command until the screen shows the new angle at its player's time.
-      const auto seen = read_screen(window.renderer(), views[0]->rect(), s.width, s.height);
+      // Frames from the command until the new angle's picture for its player's time is shown:
+      // read from the screen, where the screen keeps what it showed when nothing was drawn, or
+      // from the picture handed out for the view when drawing is off.
+      if (!s.draw) {
+        seen = read_picture(*players[static_cast<size_t>(shown)]);
+      } else if (drew) {
+        seen = read_screen(window.renderer(), views[0]->rect(), s.width, s.height);
+      }
       if (seen.tag == shown && seen.frame == players[static_cast<size_t>(shown)]->frame()) {
         worst_switch = std::max(worst_switch, pending_switch);
         pending_switch = -1;
@@ -278,6 +334,9 @@ int run(const Settings& s) {
   std::printf("CPU ratio                    %.3f (target 1.15 at most)\n",
               cpu_plain > 0 ? cpu_play / cpu_plain : 0);
   std::printf("peak memory                  %.1f MB (target under 400)\n", peak);
+  if (making_peak > 0) {
+    std::printf("peak memory, making clips    %.1f MB (a process of its own)\n", making_peak);
+  }
   return 0;
 }
 
