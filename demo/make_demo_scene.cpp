@@ -138,6 +138,7 @@ const std::vector<std::string> kPictures = {"s16.5 (0-00-24-26) 1",
                                             "icon_close",
                                             "sync_mark",
                                             "guide_frame",
+                                            "click_hint",
                                             "panel_cover"};
 
 std::string media_file(const std::string& name, const char* ext) { return "media/" + name + ext; }
@@ -265,7 +266,9 @@ json objects() {
   json guide = image("guide", 340, 340, 400, 400, rgba(1, 0.9924793f, 0.6273585f, 0));
   guide["picture"] = "guide_frame";
   o.push_back(guide);
-  o.push_back(image("image_click", 440, 200, 200, 60, rgba(1, 1, 0.75f, 0)));
+  json click_hint = image("image_click", 440, 510, 200, 60, rgba(1, 1, 0.75f, 0));
+  click_hint["picture"] = "click_hint";
+  o.push_back(click_hint);
   o.push_back(text("click", 440, 140, 200, 40, "Click the picture", 24, rgba(1, 1, 1, 0)));
   o.push_back(text("Text_T", 20, 1040, 200, 30, "mav", 20, rgba(0, 0, 0, 0)));
 

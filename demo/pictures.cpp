@@ -187,6 +187,11 @@ PictureImage draw_picture(const std::string& name) {
     p.text("NOT YET WATCHED", 170, 40, 3, {60, 60, 60, 255});
     return p.take();
   }
+  if (name == "click_hint") {
+    Painter p(200, 60);
+    p.text("CLICK", 100, 12, 5, kWhite);
+    return p.take();
+  }
   if (name == "room") {
     Painter p(540, 540, {196, 170, 140, 255});
     p.rect(0, 380, 540, 160, {120, 90, 70, 255});     // floor
