@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "backends/desktop/ffmpeg_handles.h"
 #include "demo/bitmap_font.h"
 #include "demo/frame_code.h"
 
@@ -31,15 +32,6 @@ namespace {
   throw std::runtime_error(message);
 }
 
-struct CodecCloser {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFreer {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFreer {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
 struct OutputCloser {
   void operator()(AVFormatContext* f) const {
     if (f->pb != nullptr && !(f->oformat->flags & AVFMT_NOFILE)) avio_closep(&f->pb);
@@ -227,7 +219,7 @@ void write_movie(const std::string& path, const MovieDesc& desc) {
   const bool x264 = codec != nullptr;
   if (!x264) codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
   if (codec == nullptr) fail(path, "no video encoder available");
-  std::unique_ptr<AVCodecContext, CodecCloser> enc(avcodec_alloc_context3(codec));
+  desktop::CodecContextPtr enc(avcodec_alloc_context3(codec));
   enc->width = desc.width;
   enc->height = desc.height;
   enc->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -266,12 +258,12 @@ void write_movie(const std::string& path, const MovieDesc& desc) {
   av_dict_free(&mux);
   if (r < 0) fail(path, "cannot write the header", r);
 
-  std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+  desktop::FramePtr frame = desktop::make_frame();
   frame->format = enc->pix_fmt;
   frame->width = desc.width;
   frame->height = desc.height;
   if (av_frame_get_buffer(frame.get(), 0) < 0) fail(path, "out of memory");
-  std::unique_ptr<AVPacket, PacketFreer> pkt(av_packet_alloc());
+  desktop::PacketPtr pkt = desktop::make_packet();
   for (std::int64_t k = 0; k < count; ++k) {
     if (av_frame_make_writable(frame.get()) < 0) fail(path, "out of memory");
     draw_frame(frame.get(), desc, k, count);
@@ -328,14 +320,14 @@ void write_png(const std::string& path, int width, int height,
   if (rgba.size() != static_cast<size_t>(width) * height * 4) fail(path, "wrong pixel count");
   const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PNG);
   if (codec == nullptr) fail(path, "no PNG encoder");
-  std::unique_ptr<AVCodecContext, CodecCloser> enc(avcodec_alloc_context3(codec));
+  desktop::CodecContextPtr enc(avcodec_alloc_context3(codec));
   enc->width = width;
   enc->height = height;
   enc->pix_fmt = AV_PIX_FMT_RGBA;
   enc->time_base = {1, 1};
   int r = avcodec_open2(enc.get(), codec, nullptr);
   if (r < 0) fail(path, "cannot open the PNG encoder", r);
-  std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+  desktop::FramePtr frame = desktop::make_frame();
   frame->format = AV_PIX_FMT_RGBA;
   frame->width = width;
   frame->height = height;
@@ -345,7 +337,7 @@ void write_png(const std::string& path, int width, int height,
                 frame->data[0] + y * frame->linesize[0]);
   }
   frame->pts = 0;
-  std::unique_ptr<AVPacket, PacketFreer> pkt(av_packet_alloc());
+  desktop::PacketPtr pkt = desktop::make_packet();
   r = avcodec_send_frame(enc.get(), frame.get());
   if (r >= 0) r = avcodec_send_frame(enc.get(), nullptr);
   if (r < 0) fail(path, "PNG encoding failed", r);
