@@ -19,16 +19,9 @@ namespace mav::desktop {
 Pcm decode_pcm(const std::string& path) {
   MediaInput in(path);
   AVFormatContext* fmt = in.format();
-  int r = avformat_find_stream_info(fmt, nullptr);
-  if (r < 0) throw engine::LoadError(path + ": cannot read the streams (" + av_error_text(r) + ")");
-  const int index = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-  if (index < 0) throw engine::LoadError(path + ": no sound stream");
+  const int index = in.best_stream(AVMEDIA_TYPE_AUDIO, "sound");
   const AVCodecParameters* par = fmt->streams[index]->codecpar;
   const AVCodec* dec = avcodec_find_decoder(par->codec_id);
-  if (dec == nullptr) {
-    throw engine::LoadError(path + ": no decoder for its sound codec " +
-                            avcodec_get_name(par->codec_id));
-  }
   CodecContextPtr codec(avcodec_alloc_context3(dec));
   if (codec == nullptr || avcodec_parameters_to_context(codec.get(), par) < 0 ||
       avcodec_open2(codec.get(), dec, nullptr) < 0) {
@@ -43,8 +36,8 @@ Pcm decode_pcm(const std::string& path) {
   AVChannelLayout out_layout;
   av_channel_layout_default(&out_layout, pcm.channels);
   SwrContext* raw = nullptr;
-  r = swr_alloc_set_opts2(&raw, &out_layout, AV_SAMPLE_FMT_S16, pcm.rate, &codec->ch_layout,
-                          codec->sample_fmt, codec->sample_rate, 0, nullptr);
+  int r = swr_alloc_set_opts2(&raw, &out_layout, AV_SAMPLE_FMT_S16, pcm.rate, &codec->ch_layout,
+                              codec->sample_fmt, codec->sample_rate, 0, nullptr);
   SwrPtr swr(raw);
   if (r < 0 || swr_init(swr.get()) < 0)
     throw engine::LoadError(path + ": cannot convert the sound");

@@ -67,6 +67,21 @@ MediaInput::MediaInput(const std::string& path) : path_(path) {
 
 MediaInput::~MediaInput() { release(); }
 
+int MediaInput::best_stream(AVMediaType type, const char* what) {
+  const int r = avformat_find_stream_info(format_, nullptr);
+  if (r < 0) {
+    throw engine::LoadError(path_ + ": cannot read the streams (" + av_error_text(r) + ")");
+  }
+  const int index = av_find_best_stream(format_, type, -1, -1, nullptr, 0);
+  if (index < 0) throw engine::LoadError(path_ + ": no " + what + " stream");
+  const AVCodecID codec = format_->streams[index]->codecpar->codec_id;
+  if (avcodec_find_decoder(codec) == nullptr) {
+    throw engine::LoadError(path_ + ": no decoder for its " + what + " codec " +
+                            avcodec_get_name(codec));
+  }
+  return index;
+}
+
 void MediaInput::release() {
   if (format_ != nullptr) avformat_close_input(&format_);
   if (io_ != nullptr) {

@@ -19,6 +19,9 @@ class MediaInput {
   MediaInput& operator=(const MediaInput&) = delete;
 
   AVFormatContext* format() const { return format_; }
+  // Reads the stream information and returns the index of the best stream of that type, whose
+  // codec must have a decoder here; what ("sound", "video") names it in the errors.
+  int best_stream(AVMediaType type, const char* what);
   const std::string& path() const { return path_; }
 
   // How many nested opens were refused (for tests).

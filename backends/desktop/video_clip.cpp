@@ -10,15 +10,8 @@ namespace mav::desktop {
 VideoInfo probe_video(const std::string& path) {
   MediaInput in(path);
   AVFormatContext* fmt = in.format();
-  int r = avformat_find_stream_info(fmt, nullptr);
-  if (r < 0) throw engine::LoadError(path + ": cannot read the streams (" + av_error_text(r) + ")");
-  const int index = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  if (index < 0) throw engine::LoadError(path + ": no video stream");
+  const int index = in.best_stream(AVMEDIA_TYPE_VIDEO, "video");
   const AVStream* st = fmt->streams[index];
-  if (avcodec_find_decoder(st->codecpar->codec_id) == nullptr) {
-    throw engine::LoadError(path + ": no decoder for its video codec " +
-                            avcodec_get_name(st->codecpar->codec_id));
-  }
   VideoInfo info;
   info.path = path;
   info.stream = index;
