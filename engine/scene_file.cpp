@@ -124,12 +124,7 @@ class Reader {
     read_map(doc, "players", [&](const std::string& name, const json& v, const std::string& p) {
       allow(v, p, {"clip", "looping"});
       PlayerDesc desc{name, "", false};
-      if (v.contains("clip") && !v["clip"].is_null()) {
-        if (auto c = string_at(v["clip"], p + "/clip")) {
-          if (movies.count(*c) == 0) fail(p + "/clip", "no movie clip \"" + *c + "\"");
-          desc.clip = *c;
-        }
-      }
+      desc.clip = clip_at(v, p, movies, "movie clip");
       if (v.contains("looping")) desc.looping = boolean(v["looping"], p + "/looping");
       players.push_back(desc);
     });
@@ -147,12 +142,7 @@ class Reader {
           }
           allow(v, p, {"clip", "volume"});
           SoundDesc desc;
-          if (v.contains("clip") && !v["clip"].is_null()) {
-            if (auto c = string_at(v["clip"], p + "/clip")) {
-              if (sound_clips.count(*c) == 0) fail(p + "/clip", "no sound clip \"" + *c + "\"");
-              desc.clip = *c;
-            }
-          }
+          desc.clip = clip_at(v, p, sound_clips, "sound clip");
           if (v.contains("volume")) desc.volume = unit(v["volume"], p + "/volume");
           sounds.push_back(desc);
         }
@@ -234,6 +224,17 @@ class Reader {
       return std::nullopt;
     }
     return v.get<std::string>();
+  }
+
+  // The optional "clip" of a player or a channel: null or the name of a clip read before.
+  template <class Clips>
+  std::string clip_at(const json& v, const std::string& path, const Clips& clips,
+                      const char* what) {
+    if (!v.contains("clip") || v["clip"].is_null()) return "";
+    auto c = string_at(v["clip"], path + "/clip");
+    if (!c) return "";
+    if (clips.count(*c) == 0) fail(path + "/clip", std::string("no ") + what + " \"" + *c + "\"");
+    return *c;
   }
 
   std::optional<double> number_at(const json& v, const std::string& path) {
