@@ -232,6 +232,9 @@ int run(const Settings& s) {
   }
   // The set starts once every player has its first picture, as a scene change waits for it.
   for (auto* p : players) p->picture(Clock::now() + std::chrono::seconds(5));
+  // A viewer has drawn frames before a family scene starts (the logo, the room): the renderer's
+  // first-use work, such as making textures and shaders, is done by then.
+  if (s.draw) renderer.draw(scene, Clock::now() + std::chrono::seconds(1));
   for (auto* p : players) p->play();
 
   const double frame_time = 1.0 / 60;
@@ -262,6 +265,9 @@ int run(const Settings& s) {
     }
     bool drew = false;
     if (s.draw) drew = renderer.draw(scene, Clock::now() + std::chrono::milliseconds(12), false);
+    // Reading the screen is the bench's own work, not the viewer's: it does not count against
+    // the frame's time.
+    const auto reading = Clock::now();
     if (pending_switch >= 0) {
       // Frames from the command until the new angle's picture for its player's time is shown:
       // read from the screen, where the screen keeps what it showed when nothing was drawn, or
@@ -279,6 +285,7 @@ int run(const Settings& s) {
         pending_switch = -1;
       }
     }
+    const auto read_time = Clock::now() - reading;
     if (drew) {
       SDL_RenderPresent(window.renderer());
       ++presented;
@@ -295,7 +302,7 @@ int run(const Settings& s) {
       const std::int64_t count = static_cast<std::int64_t>(players[0]->frame_count());
       worst_drift = std::max(worst_drift, std::min(hi - lo, count - (hi - lo)));
     }
-    const auto done = Clock::now();
+    const auto done = Clock::now() - read_time;
     if (done > slot + std::chrono::duration_cast<Clock::duration>(
                           std::chrono::duration<double>(frame_time))) {
       ++late_frames;

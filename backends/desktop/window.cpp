@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 namespace mav::desktop {
 
@@ -38,6 +39,16 @@ Window::Window(const WindowOptions& options) {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_.get(), &info);
   vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  if (info.name != nullptr && std::string_view(info.name).starts_with("opengl")) {
+    // The renderer's context is current here: it was made with the renderer.
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"))) {
+      if (const unsigned char* device = get(kGlRenderer)) {
+        device_ = reinterpret_cast<const char*>(device);
+      }
+    }
+  }
   SDL_RenderSetLogicalSize(renderer_.get(), kLogicalWidth, kLogicalHeight);
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
@@ -47,7 +58,9 @@ Window::Window(const WindowOptions& options) {
 std::string Window::renderer_name() const {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_.get(), &info);
-  return info.name ? info.name : "";
+  std::string name = info.name ? info.name : "";
+  if (!device_.empty()) name += " (" + device_ + ")";
+  return name;
 }
 
 void DesktopScreen::attach(Window* window) {

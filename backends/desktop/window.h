@@ -26,12 +26,15 @@ class Window {
   SDL_Renderer* renderer() const { return renderer_.get(); }
   // Whether presenting waits for the display's refresh.
   bool vsync() const { return vsync_; }
+  // SDL's name for its renderer and, for an OpenGL one, the device that draws (a software
+  // rasterizer draws on the CPU, which shows in the CPU time of playback).
   std::string renderer_name() const;
 
  private:
   WindowPtr window_;
   RendererPtr renderer_;
   bool vsync_ = false;
+  std::string device_;
 };
 
 // Full screen, size and resolution requests on the window; before a window is attached (or
