@@ -123,24 +123,30 @@ TEST_F(DesktopRender, ViewsShowTheirPlayersPictureForItsTime) {
   player.set_time(1.0);
   image("back", {0, 0, 1440, 1080}, {0, 0, 0, 1});
   engine::Node& v = scene.add_node("view", NodeKind::View, nullptr);
-  v.set_size({640, 480});  // twice the clip's size, its shape
   v.set_player(&player);
   engine::Node& off = scene.add_node("disabled", NodeKind::View, nullptr);
   off.set_local_position({800, 0, 0});
   off.set_size({640, 480});
   off.set_player(&player);
   off.set_enabled(false);
-  render();
-  std::vector<std::uint8_t> luma(640 * 480);
-  for (int y = 0; y < 480; ++y) {
-    for (int x = 0; x < 640; ++x) {
-      const platform::Color c = at(static_cast<float>(x), static_cast<float>(479 - y));
-      luma[static_cast<size_t>(y) * 640 + x] =
-          static_cast<std::uint8_t>(255 * (0.299f * c.r + 0.587f * c.g + 0.114f * c.b));
+  // Twice the clip's size, in its shape; and a picture of an odd number of pixels across, which
+  // the renderer scales to an even one that is not a whole number of 8-pixel blocks.
+  for (const int width : {640, 645}) {
+    SCOPED_TRACE(width);
+    const int height = (width * 3 + 3) / 4;
+    v.set_size({static_cast<float>(width), static_cast<float>(height)});
+    render();
+    std::vector<std::uint8_t> luma(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const platform::Color c = at(static_cast<float>(x), static_cast<float>(height - 1 - y));
+        luma[static_cast<size_t>(y) * width + x] =
+            static_cast<std::uint8_t>(255 * (0.299f * c.r + 0.587f * c.g + 0.114f * c.b));
+      }
     }
+    EXPECT_EQ(demo::FrameCode::read(luma.data(), width, width, height).frame, 30);
+    EXPECT_TRUE(looks(at(1000, 200), {0, 0, 0, 1})) << "a disabled view shows nothing";
   }
-  EXPECT_EQ(demo::FrameCode::read(luma.data(), 640, 640, 480).frame, 30);
-  EXPECT_TRUE(looks(at(1000, 200), {0, 0, 0, 1})) << "a disabled view shows nothing";
   // A frame that looks as the last is not drawn again; a new time is.
   EXPECT_FALSE(draw->draw(scene, SceneRenderer::Clock::now(), false));
   player.set_time(1.5);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -72,9 +74,22 @@ std::vector<nlohmann::json> dumps(const std::string& out) {
   return lines;
 }
 
+// SDL's renderer as the viewer picks it (its own software renderer where OpenGL would draw on the
+// CPU, as under a virtual display), and SDL's OpenGL renderer with YUV textures as on a GPU.
+struct RendererCase {
+  const char* driver;  // SDL_RENDER_DRIVER, or empty for the viewer's choice
+  const char* named;   // in the viewer's "drawing with" line
+};
+
+void PrintTo(const RendererCase& c, std::ostream* os) {
+  *os << (*c.driver != 0 ? c.driver : "the viewer's choice");
+}
+
+class DesktopDemo : public ::testing::TestWithParam<RendererCase> {};
+
 // The bundled demo scene under a display of the test's own, watched through screenshots: the
 // logo, then the opening, then the room, each recognised by its pixels.
-TEST(DesktopWindow, TheDemoShowsTheLogoThenTheOpeningThenTheRoom) {
+TEST_P(DesktopDemo, ShowsTheLogoThenTheOpeningThenTheRoom) {
   test::VirtualDisplay display;
   if (!display.started()) GTEST_SKIP() << display.why_not();
   test::TempDir dir;
@@ -91,10 +106,16 @@ TEST(DesktopWindow, TheDemoShowsTheLogoThenTheOpeningThenTheRoom) {
                         << "screenshot " << dir.file("room.png") << "\n"
                         << "dump scene_number Image_s0_room.active\n";
   // OpenAL's null output: nothing reaches a sound card during tests.
-  const test::RunResult r =
-      test::run_program({test::mav_binary(), "--script", script},
-                        {{"DISPLAY", display.display()}, {"ALSOFT_DRIVERS", "null"}});
+  std::map<std::string, std::string> env{{"DISPLAY", display.display()},
+                                         {"ALSOFT_DRIVERS", "null"}};
+  if (*GetParam().driver != 0) env["SDL_RENDER_DRIVER"] = GetParam().driver;
+  const test::RunResult r = test::run_program({test::mav_binary(), "--script", script}, env);
   ASSERT_EQ(r.status, 0) << r.err;
+  const size_t drawing = r.err.find("mav: drawing with ");
+  ASSERT_NE(drawing, std::string::npos) << r.err;
+  if (r.err.compare(drawing + 18, std::strlen(GetParam().named), GetParam().named) != 0) {
+    GTEST_SKIP() << "this display has no such renderer: " << r.err;
+  }
   const auto d = dumps(r.out);
   ASSERT_EQ(d.size(), 3u) << r.out;
 
@@ -118,6 +139,12 @@ TEST(DesktopWindow, TheDemoShowsTheLogoThenTheOpeningThenTheRoom) {
   EXPECT_LT(room.at(1300, 540).r, 0.3f);
 }
 
+INSTANTIATE_TEST_SUITE_P(Renderers, DesktopDemo,
+                         ::testing::Values(RendererCase{"", ""}, RendererCase{"opengl", "opengl"}),
+                         [](const auto& info) {
+                           return std::string(*info.param.driver ? info.param.driver : "chosen");
+                         });
+
 // Played in the window and stopped by SIGTERM: the watched mark of the opening, written when it
 // began, is in the store file, and the run ends cleanly.
 TEST(DesktopWindow, ATerminatedViewerLeavesItsStoreWhole) {
@@ -128,7 +155,7 @@ TEST(DesktopWindow, ATerminatedViewerLeavesItsStoreWhole) {
   const test::RunResult r =
       test::run_program({test::mav_binary(), "--store", store},
                         {{"DISPLAY", display.display()}, {"ALSOFT_DRIVERS", "null"}},
-                        std::chrono::seconds(60), std::chrono::milliseconds(6000));
+                        std::chrono::seconds(60), std::chrono::milliseconds(500), "動画終了a");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("動画終了a"), std::string::npos) << "the log goes to stderr: " << r.err;
   engine::MemoryStore s;

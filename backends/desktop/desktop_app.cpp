@@ -146,6 +146,7 @@ int run_desktop(const DesktopOptions& options) {
   try {
     sdl = std::make_unique<SdlLibrary>();
     window = std::make_unique<Window>(WindowOptions{false, options.hidden, true});
+    say("drawing with " + window->renderer_name());
   } catch (const std::exception& e) {
     say(e.what());
     return 1;

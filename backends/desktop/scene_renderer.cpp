@@ -39,6 +39,9 @@ double screen_angle(platform::Quat q) {
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, TextRenderer& text)
     : renderer_(renderer), text_(text) {
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  scale_on_cpu_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   white_.reset(
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1));
   const Uint32 px = 0xffffffff;
@@ -203,20 +206,6 @@ void SceneRenderer::draw_view(const engine::Node& n, SDL_FRect dst) {
   // The picture look() brought up to the player's time.
   const AVFrame* f = player->picture(Clock::now());
   if (f == nullptr) return;
-  VideoTexture& vt = videos_[player];
-  if (!vt.texture || vt.w != f->width || vt.h != f->height) {
-    vt.texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING,
-                                       f->width, f->height));
-    vt.w = f->width;
-    vt.h = f->height;
-    vt.serial = ~0ull;
-    if (!vt.texture) return;
-  }
-  if (vt.serial != player->picture_serial()) {
-    SDL_UpdateYUVTexture(vt.texture.get(), nullptr, f->data[0], f->linesize[0], f->data[1],
-                         f->linesize[1], f->data[2], f->linesize[2]);
-    vt.serial = player->picture_serial();
-  }
   // Scaled into the view, keeping the picture's shape.
   double aspect = static_cast<double>(f->width) / f->height;
   if (f->sample_aspect_ratio.num > 0 && f->sample_aspect_ratio.den > 0) {
@@ -230,8 +219,106 @@ void SceneRenderer::draw_view(const engine::Node& n, SDL_FRect dst) {
     at.w = static_cast<float>(dst.h * aspect);
     at.x += (dst.w - at.w) / 2;
   }
-  tint(vt.texture.get(), n.color());
-  SDL_RenderCopyF(renderer_, vt.texture.get(), nullptr, &at);
+  VideoTexture& vt = videos_[player];
+  SDL_Texture* t = video_texture(vt, *f, player->picture_serial(), at);
+  if (t == nullptr) return;
+  tint(t, n.color());
+  const SDL_Rect picture{0, 0, vt.w, vt.h};
+  SDL_RenderCopyF(renderer_, t, &picture, &at);
+}
+
+SDL_Texture* SceneRenderer::video_texture(VideoTexture& vt, const AVFrame& f, std::uint64_t serial,
+                                          SDL_FRect& at) {
+  int w = f.width, h = f.height;
+  Uint32 format = SDL_PIXELFORMAT_IYUV;
+  if (scale_on_cpu_) {
+    // The size SDL's renderer gives the rect on the output, so that it copies the picture
+    // without scaling it again.
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    w = std::max(1, static_cast<int>(at.w * sx));
+    h = std::max(1, static_cast<int>(at.h * sy));
+    // swscale's fast paths take pixels in pairs, both ways; an odd size takes paths several
+    // times slower. The picture is then an output pixel smaller, still centred and copied 1:1.
+    if (w > 1 && w % 2 != 0) {
+      --w;
+      at.x += 0.5f / sx;
+      at.w = (static_cast<float>(w) + 0.5f) / sx;
+    }
+    if (h > 1 && h % 2 != 0) {
+      --h;
+      at.y += 0.5f / sy;
+      at.h = (static_cast<float>(h) + 0.5f) / sy;
+    }
+    format = SDL_PIXELFORMAT_XRGB8888;
+  }
+  if (!vt.texture || vt.w != w || vt.h != h) {
+    // swscale's fast RGB converter writes whole blocks of pixels, up to a few past the end of a
+    // row (past the end of the last row, out of the texture): the texture is a whole number of
+    // 32-pixel blocks wide, and only the picture's own pixels are copied from it.
+    const int texture_w = scale_on_cpu_ ? (w + 31) / 32 * 32 : w;
+    vt.texture.reset(
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, texture_w, h));
+    vt.w = w;
+    vt.h = h;
+    vt.serial = ~0ull;
+    if (!vt.texture) return nullptr;
+    SDL_SetTextureBlendMode(vt.texture.get(), SDL_BLENDMODE_NONE);
+  }
+  if (vt.serial == serial) return vt.texture.get();
+  vt.serial = serial;
+  if (!scale_on_cpu_) {
+    SDL_UpdateYUVTexture(vt.texture.get(), nullptr, f.data[0], f.linesize[0], f.data[1],
+                         f.linesize[1], f.data[2], f.linesize[2]);
+    return vt.texture.get();
+  }
+  const auto format_in = static_cast<AVPixelFormat>(f.format);
+  if (!vt.scaled || vt.scaled->width != w || vt.scaled->height != h ||
+      vt.scaled->format != format_in) {
+    vt.scaled = make_frame();
+    vt.scaled->format = format_in;
+    vt.scaled->width = w;
+    vt.scaled->height = h;
+    if (av_frame_get_buffer(vt.scaled.get(), 0) < 0) {
+      vt.scaled.reset();
+      return nullptr;
+    }
+  }
+  vt.scaler.reset(sws_getCachedContext(vt.scaler.release(), f.width, f.height, format_in, w, h,
+                                       format_in, SWS_BILINEAR, nullptr, nullptr, nullptr));
+  constexpr AVPixelFormat kXrgb =
+      SDL_BYTEORDER == SDL_LIL_ENDIAN ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_0RGB;
+  SwsContext* before = vt.converter.get();
+  vt.converter.reset(sws_getCachedContext(vt.converter.release(), w, h, format_in, w, h, kXrgb,
+                                          SWS_BILINEAR, nullptr, nullptr, nullptr));
+  if (vt.converter.get() != before) vt.matrix = vt.full_range = -1;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!vt.scaler || !vt.converter ||
+      SDL_LockTexture(vt.texture.get(), nullptr, &pixels, &pitch) != 0) {
+    return nullptr;
+  }
+  // The colours the frame says it is in; where it does not say, those SDL picks for a YUV
+  // texture, so that both ways of drawing agree.
+  int matrix = f.height > 576 ? SWS_CS_ITU709 : SWS_CS_ITU601;
+  if (f.colorspace == AVCOL_SPC_BT709) matrix = SWS_CS_ITU709;
+  if (f.colorspace == AVCOL_SPC_BT470BG || f.colorspace == AVCOL_SPC_SMPTE170M) {
+    matrix = SWS_CS_ITU601;
+  }
+  if (f.colorspace == AVCOL_SPC_BT2020_NCL) matrix = SWS_CS_BT2020;
+  const int full = f.color_range == AVCOL_RANGE_JPEG || f.format == AV_PIX_FMT_YUVJ420P;
+  if (matrix != vt.matrix || full != vt.full_range) {
+    // Setting them makes the converter's tables again: only when they change.
+    sws_setColorspaceDetails(vt.converter.get(), sws_getCoefficients(matrix), full,
+                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    vt.matrix = matrix;
+    vt.full_range = full;
+  }
+  sws_scale(vt.scaler.get(), f.data, f.linesize, 0, f.height, vt.scaled->data, vt.scaled->linesize);
+  auto* out = static_cast<std::uint8_t*>(pixels);
+  sws_scale(vt.converter.get(), vt.scaled->data, vt.scaled->linesize, 0, h, &out, &pitch);
+  SDL_UnlockTexture(vt.texture.get());
+  return vt.texture.get();
 }
 
 bool SceneRenderer::screenshot(const engine::Scene& scene, Clock::time_point deadline,

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "backends/desktop/ffmpeg_handles.h"
 #include "backends/desktop/sdl_handles.h"
 #include "backends/desktop/text.h"
 #include "engine/scene.h"
@@ -47,17 +48,28 @@ class SceneRenderer {
     TexturePtr texture;
     int w = 0, h = 0;
     std::uint64_t serial = ~0ull;
+    // When pictures are made to their size on screen: scaled in YUV, then converted to RGB
+    // unscaled (two passes on swscale's fast paths cost less than one on its general path).
+    SwsPtr scaler, converter;
+    FramePtr scaled;
+    int matrix = -1, full_range = -1;  // the colours the converter is set up for
   };
 
   // What the scene looks like, as a number that changes when any drawn property does.
   std::uint64_t look(const engine::Scene& scene, Clock::time_point deadline);
   void draw_node(const engine::Node& n);
   void draw_view(const engine::Node& n, SDL_FRect dst);
+  // The view's texture showing frame f: the frame as it is, in YUV, for a renderer that scales
+  // it; or, for one that draws on the CPU, the frame scaled to the size `at` takes on the output
+  // (which may narrow `at` by an output pixel).
+  SDL_Texture* video_texture(VideoTexture& vt, const AVFrame& f, std::uint64_t serial,
+                             SDL_FRect& at);
   void draw_text(const engine::Node& n, SDL_FRect dst);
   void fill(SDL_FRect r, platform::Color c, double angle = 0, const SDL_FPoint* centre = nullptr);
   SDL_Texture* picture_texture(const platform::Picture* p);
 
   SDL_Renderer* renderer_;
+  bool scale_on_cpu_ = false;  // SDL's own renderer, which scales pixel by pixel
   TextRenderer& text_;
   TexturePtr white_;
   std::map<const platform::Picture*, TexturePtr> pictures_;

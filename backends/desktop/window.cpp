@@ -6,6 +6,31 @@
 
 namespace mav::desktop {
 
+namespace {
+
+// The device behind an OpenGL renderer, whose context is current once the renderer is made; empty
+// for any other renderer.
+std::string gl_device(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer, &info);
+  if (info.name == nullptr || !std::string_view(info.name).starts_with("opengl")) return {};
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* device = get != nullptr ? get(kGlRenderer) : nullptr;
+  return device != nullptr ? reinterpret_cast<const char*>(device) : "";
+}
+
+// Mesa's rasterizers that run on the CPU behind OpenGL.
+bool draws_on_cpu(std::string_view device) {
+  for (std::string_view name : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+    if (device.find(name) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 Window::Window(const WindowOptions& options) {
   // Scaled video and pictures look smooth rather than blocky.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -30,7 +55,25 @@ Window::Window(const WindowOptions& options) {
   const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
   renderer_.reset(SDL_CreateRenderer(
       window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync | SDL_RENDERER_TARGETTEXTURE));
+  if (renderer_ != nullptr) device_ = gl_device(renderer_.get());
+  if (renderer_ != nullptr && draws_on_cpu(device_) &&
+      SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
+    // A rasterizer on the CPU samples a scaled video picture many times more slowly than
+    // swscale scales it. SDL's own renderer, given pictures made to their size on screen and
+    // presenting through the window system rather than through OpenGL, costs a fraction.
+    renderer_.reset();
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_.reset(
+        SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
+    if (renderer_ != nullptr) {
+      device_ = "in place of OpenGL on " + device_;
+    } else {
+      renderer_.reset(SDL_CreateRenderer(
+          window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync | SDL_RENDERER_TARGETTEXTURE));
+    }
+  }
   if (renderer_ == nullptr) {
+    device_.clear();
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
   }
   if (renderer_ == nullptr) {
@@ -39,16 +82,6 @@ Window::Window(const WindowOptions& options) {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_.get(), &info);
   vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  if (info.name != nullptr && std::string_view(info.name).starts_with("opengl")) {
-    // The renderer's context is current here: it was made with the renderer.
-    using GetString = const unsigned char* (*)(unsigned);
-    constexpr unsigned kGlRenderer = 0x1F01;
-    if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"))) {
-      if (const unsigned char* device = get(kGlRenderer)) {
-        device_ = reinterpret_cast<const char*>(device);
-      }
-    }
-  }
   SDL_RenderSetLogicalSize(renderer_.get(), kLogicalWidth, kLogicalHeight);
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());

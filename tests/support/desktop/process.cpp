@@ -45,7 +45,8 @@ std::string mav_binary() { return std::string(MAV_BINARY_DIR) + "/mav"; }
 
 RunResult run_program(const std::vector<std::string>& argv,
                       const std::map<std::string, std::string>& env, std::chrono::seconds timeout,
-                      std::chrono::milliseconds terminate_after) {
+                      std::chrono::milliseconds terminate_after,
+                      const std::string& terminate_after_text) {
   RunResult result;
   int out[2], err[2];
   if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return result;
@@ -62,14 +63,19 @@ RunResult run_program(const std::vector<std::string>& argv,
   }
   ::close(out[1]);
   ::close(err[1]);
-  const auto started = std::chrono::steady_clock::now();
+  auto started = std::chrono::steady_clock::now();
   const auto deadline = started + timeout;
   bool terminated = terminate_after.count() <= 0;
+  bool counting = terminate_after_text.empty();  // the wait for SIGTERM has begun
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   int open = 2;
   while (open > 0) {
     const auto now = std::chrono::steady_clock::now();
-    if (!terminated && now >= started + terminate_after) {
+    if (!counting && result.err.find(terminate_after_text) != std::string::npos) {
+      counting = true;
+      started = now;
+    }
+    if (!terminated && counting && now >= started + terminate_after) {
       ::kill(pid, SIGTERM);
       terminated = true;
     }

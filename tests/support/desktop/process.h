@@ -13,11 +13,13 @@ struct RunResult {
 };
 
 // Runs a program with extra environment variables, waiting at most timeout; killed after it.
-// With terminate_after above zero, it is sent SIGTERM after that long.
+// With terminate_after above zero, it is sent SIGTERM that long after it starts or, when
+// terminate_after_text is given, that long after the text first appears on its stderr.
 RunResult run_program(const std::vector<std::string>& argv,
                       const std::map<std::string, std::string>& env,
                       std::chrono::seconds timeout = std::chrono::seconds(120),
-                      std::chrono::milliseconds terminate_after = std::chrono::milliseconds(0));
+                      std::chrono::milliseconds terminate_after = std::chrono::milliseconds(0),
+                      const std::string& terminate_after_text = {});
 
 // The viewer as the build makes it.
 std::string mav_binary();
