@@ -1,6 +1,5 @@
 #include "backends/desktop/video_player.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace mav::desktop {
@@ -32,16 +31,13 @@ float DesktopPlayer::frame_rate() const {
 }
 
 std::int64_t DesktopPlayer::frame() const {
-  const VideoSource* s = source();
-  if (s == nullptr || s->frame_count() == 0) return 0;
-  const auto f = static_cast<std::int64_t>(std::floor(time_ * frame_rate()));
-  return std::clamp<std::int64_t>(f, 0, s->frame_count() - 1);
+  return clock_.frame(frame_rate(), frame_count());
 }
 
 void DesktopPlayer::set_clip(platform::MovieClip* clip) {
   // Only clips of this backend reach its players.
   auto* c = static_cast<DesktopMovieClip*>(clip);
-  time_ = 0;
+  clock_.rewind();
   if (c == nullptr) pause();
   if (c == clip_) {
     follow(false);
@@ -53,41 +49,28 @@ void DesktopPlayer::set_clip(platform::MovieClip* clip) {
 
 void DesktopPlayer::play() {
   if (clip_ == nullptr || frame_count() == 0) return;
-  if (!looping_ && time_ >= length()) {
-    // A finished clip starts over; its decoder has already run on into the next pass.
-    time_ = 0;
-    follow(true);
-  }
-  playing_ = true;
+  // A finished clip starts over; its decoder has already run on into the next pass.
+  if (clock_.play(length())) follow(true);
   decoder_.set_playing(true);
 }
 
 void DesktopPlayer::pause() {
-  playing_ = false;
+  clock_.stop();
   decoder_.set_playing(false);
 }
 
 void DesktopPlayer::set_time(double seconds) {
   if (std::isnan(seconds)) return;
-  time_ = std::clamp(seconds, 0.0, length());
+  clock_.set_time(seconds, length());
   follow(false);
 }
 
 bool DesktopPlayer::advance(double seconds) {
   bool ended = false;
-  if (playing_ && clip_ != nullptr) {
-    const double end = length();
-    time_ += seconds;
-    if (time_ >= end) {
-      ended = true;
-      if (looping_) {
-        time_ = end > 0 ? std::fmod(time_, end) : 0;
-      } else {
-        time_ = end;
-        pause();
-      }
-    }
-    follow(ended && looping_);
+  if (clock_.playing() && clip_ != nullptr) {
+    ended = clock_.advance(seconds, length());
+    if (ended && !clock_.looping()) pause();
+    follow(ended && clock_.looping());
   }
   // Every player takes its frames as its time passes, shown or not, so that its decoder keeps up
   // and a view switched to it has the picture for the time at once.
@@ -97,12 +80,8 @@ bool DesktopPlayer::advance(double seconds) {
 
 void DesktopPlayer::reach_end() {
   if (clip_ == nullptr) return;
-  if (looping_) {
-    time_ = 0;
-  } else {
-    time_ = length();
-    pause();
-  }
+  clock_.reach_end(length());
+  if (!clock_.looping()) pause();
   follow(false);
   notify_end();
 }
@@ -155,10 +134,6 @@ const AVFrame* DesktopPlayer::picture(Clock::time_point deadline, bool* exact) {
   return shown_.frame.get();
 }
 
-void DesktopPlayer::notify_end() {
-  // Copy: a handler may restart this very player.
-  auto handlers = handlers_;
-  for (auto& h : handlers) h(*this);
-}
+void DesktopPlayer::notify_end() { handlers_.notify(*this); }
 
 }  // namespace mav::desktop

@@ -8,6 +8,7 @@
 #include "backends/desktop/video_clip.h"
 #include "backends/desktop/video_decoder.h"
 #include "engine/backend.h"
+#include "engine/player_clock.h"
 
 namespace mav::desktop {
 
@@ -27,15 +28,15 @@ class DesktopPlayer final : public engine::EnginePlayer {
   void set_clip(platform::MovieClip* clip) override;
   void play() override;
   void pause() override;
-  bool is_playing() const override { return playing_; }
-  double time() const override { return time_; }
+  bool is_playing() const override { return clock_.playing(); }
+  double time() const override { return clock_.time(); }
   void set_time(double seconds) override;
   std::int64_t frame() const override;
   std::uint64_t frame_count() const override;
   float frame_rate() const override;
-  bool looping() const override { return looping_; }
-  void set_looping(bool looping) override { looping_ = looping; }
-  void add_end_handler(EndHandler handler) override { handlers_.push_back(std::move(handler)); }
+  bool looping() const override { return clock_.looping(); }
+  void set_looping(bool looping) override { clock_.set_looping(looping); }
+  void add_end_handler(EndHandler handler) override { handlers_.add(std::move(handler)); }
   bool advance(double seconds) override;
   void notify_end() override;
   void reach_end() override;
@@ -64,12 +65,10 @@ class DesktopPlayer final : public engine::EnginePlayer {
 
   std::string name_;
   DesktopMovieClip* clip_ = nullptr;
-  bool playing_ = false;
-  bool looping_ = false;
-  double time_ = 0;
+  engine::PlayerClock clock_;
   std::uint64_t generation_ = 0;
   std::uint64_t pass_ = 0;
-  std::vector<EndHandler> handlers_;
+  engine::EndHandlers handlers_;
   VideoDecoder decoder_;
   DecodedPicture shown_;
   std::uint64_t serial_ = 0;

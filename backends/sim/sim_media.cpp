@@ -16,27 +16,22 @@ const SimMovieClip* SimPlayer::sim_clip() const { return static_cast<const SimMo
 
 void SimPlayer::set_clip(platform::MovieClip* clip) {
   clip_ = clip;
-  time_ = 0;
-  if (clip_ == nullptr) playing_ = false;
+  clock_.rewind();
+  if (clip_ == nullptr) clock_.stop();
 }
 
 void SimPlayer::play() {
   // A player without a clip, or with an empty one, never plays.
   if (clip_ == nullptr || sim_clip()->frame_count() == 0) return;
-  if (!looping_ && time_ >= sim_clip()->length()) time_ = 0;  // a finished clip starts over
-  playing_ = true;
+  clock_.play(sim_clip()->length());
 }
 
 void SimPlayer::set_time(double seconds) {
-  if (std::isnan(seconds)) return;
-  const double end = clip_ ? sim_clip()->length() : 0;
-  time_ = std::clamp(seconds, 0.0, end);
+  clock_.set_time(seconds, clip_ ? sim_clip()->length() : 0);
 }
 
 std::int64_t SimPlayer::frame() const {
-  if (clip_ == nullptr || sim_clip()->frame_count() == 0) return 0;
-  const auto f = static_cast<std::int64_t>(std::floor(time_ * sim_clip()->frame_rate()));
-  return std::clamp<std::int64_t>(f, 0, static_cast<std::int64_t>(sim_clip()->frame_count()) - 1);
+  return clock_.frame(frame_rate(), frame_count());
 }
 
 std::uint64_t SimPlayer::frame_count() const { return clip_ ? sim_clip()->frame_count() : 0; }
@@ -44,35 +39,17 @@ std::uint64_t SimPlayer::frame_count() const { return clip_ ? sim_clip()->frame_
 float SimPlayer::frame_rate() const { return clip_ ? sim_clip()->frame_rate() : 0.0f; }
 
 bool SimPlayer::advance(double seconds) {
-  if (!playing_ || clip_ == nullptr) return false;
-  const double length = sim_clip()->length();
-  time_ += seconds;
-  if (time_ < length) return false;
-  if (looping_) {
-    time_ = length > 0 ? std::fmod(time_, length) : 0;
-  } else {
-    time_ = length;
-    playing_ = false;
-  }
-  return true;
+  if (clip_ == nullptr) return false;
+  return clock_.advance(seconds, sim_clip()->length());
 }
 
 void SimPlayer::reach_end() {
   if (clip_ == nullptr) return;
-  if (looping_) {
-    time_ = 0;
-  } else {
-    time_ = sim_clip()->length();
-    playing_ = false;
-  }
+  clock_.reach_end(sim_clip()->length());
   notify_end();
 }
 
-void SimPlayer::notify_end() {
-  // Copy: a handler may restart this very player.
-  auto handlers = handlers_;
-  for (auto& h : handlers) h(*this);
-}
+void SimPlayer::notify_end() { handlers_.notify(*this); }
 
 void SimSound::set_clip(platform::SoundClip* clip) {
   clip_ = clip;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/backend.h"
+#include "engine/player_clock.h"
 
 namespace mav::sim {
 
@@ -52,18 +53,18 @@ class SimPlayer final : public engine::EnginePlayer {
   platform::MovieClip* clip() const override { return clip_; }
   void set_clip(platform::MovieClip* clip) override;
   void play() override;
-  void pause() override { playing_ = false; }
-  bool is_playing() const override { return playing_; }
-  double time() const override { return time_; }
+  void pause() override { clock_.stop(); }
+  bool is_playing() const override { return clock_.playing(); }
+  double time() const override { return clock_.time(); }
   void set_time(double seconds) override;
   // floor(time x frame rate), at once after a time is set, so that sound set from the frame
   // follows the picture.
   std::int64_t frame() const override;
   std::uint64_t frame_count() const override;
   float frame_rate() const override;
-  bool looping() const override { return looping_; }
-  void set_looping(bool looping) override { looping_ = looping; }
-  void add_end_handler(EndHandler handler) override { handlers_.push_back(std::move(handler)); }
+  bool looping() const override { return clock_.looping(); }
+  void set_looping(bool looping) override { clock_.set_looping(looping); }
+  void add_end_handler(EndHandler handler) override { handlers_.add(std::move(handler)); }
   bool advance(double seconds) override;
   void notify_end() override;
 
@@ -74,10 +75,8 @@ class SimPlayer final : public engine::EnginePlayer {
 
   std::string name_;
   platform::MovieClip* clip_ = nullptr;
-  bool playing_ = false;
-  bool looping_ = false;
-  double time_ = 0;
-  std::vector<EndHandler> handlers_;
+  engine::PlayerClock clock_;
+  engine::EndHandlers handlers_;
 };
 
 class SimSound final : public engine::EngineSound {
