@@ -130,7 +130,7 @@ TEST_F(DesktopRender, ViewsShowTheirPlayersPictureForItsTime) {
   off.set_player(&player);
   off.set_enabled(false);
   // Twice the clip's size, in its shape; and a picture of an odd number of pixels across, which
-  // the renderer scales to an even one that is not a whole number of 8-pixel blocks.
+  // the renderer scales to an even one that the converter's blocks do not divide.
   for (const int width : {640, 645}) {
     SCOPED_TRACE(width);
     const int height = (width * 3 + 3) / 4;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -74,18 +73,10 @@ std::vector<nlohmann::json> dumps(const std::string& out) {
   return lines;
 }
 
-// SDL's renderer as the viewer picks it (its own software renderer where OpenGL would draw on the
-// CPU, as under a virtual display), and SDL's OpenGL renderer with YUV textures as on a GPU.
-struct RendererCase {
-  const char* driver;  // SDL_RENDER_DRIVER, or empty for the viewer's choice
-  const char* named;   // in the viewer's "drawing with" line
-};
-
-void PrintTo(const RendererCase& c, std::ostream* os) {
-  *os << (*c.driver != 0 ? c.driver : "the viewer's choice");
-}
-
-class DesktopDemo : public ::testing::TestWithParam<RendererCase> {};
+// SDL_RENDER_DRIVER: empty for SDL's renderer as the viewer picks it (its own software renderer
+// where OpenGL would draw on the CPU, as under a virtual display), or "opengl" for SDL's OpenGL
+// renderer with YUV textures, as on a GPU. The viewer's "drawing with" line names it.
+class DesktopDemo : public ::testing::TestWithParam<std::string> {};
 
 // The bundled demo scene under a display of the test's own, watched through screenshots: the
 // logo, then the opening, then the room, each recognised by its pixels.
@@ -108,12 +99,12 @@ TEST_P(DesktopDemo, ShowsTheLogoThenTheOpeningThenTheRoom) {
   // OpenAL's null output: nothing reaches a sound card during tests.
   std::map<std::string, std::string> env{{"DISPLAY", display.display()},
                                          {"ALSOFT_DRIVERS", "null"}};
-  if (*GetParam().driver != 0) env["SDL_RENDER_DRIVER"] = GetParam().driver;
+  if (!GetParam().empty()) env["SDL_RENDER_DRIVER"] = GetParam();
   const test::RunResult r = test::run_program({test::mav_binary(), "--script", script}, env);
   ASSERT_EQ(r.status, 0) << r.err;
   const size_t drawing = r.err.find("mav: drawing with ");
   ASSERT_NE(drawing, std::string::npos) << r.err;
-  if (r.err.compare(drawing + 18, std::strlen(GetParam().named), GetParam().named) != 0) {
+  if (r.err.compare(drawing + 18, GetParam().size(), GetParam()) != 0) {
     GTEST_SKIP() << "this display has no such renderer: " << r.err;
   }
   const auto d = dumps(r.out);
@@ -139,10 +130,9 @@ TEST_P(DesktopDemo, ShowsTheLogoThenTheOpeningThenTheRoom) {
   EXPECT_LT(room.at(1300, 540).r, 0.3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, DesktopDemo,
-                         ::testing::Values(RendererCase{"", ""}, RendererCase{"opengl", "opengl"}),
+INSTANTIATE_TEST_SUITE_P(Renderers, DesktopDemo, ::testing::Values("", "opengl"),
                          [](const auto& info) {
-                           return std::string(*info.param.driver ? info.param.driver : "chosen");
+                           return info.param.empty() ? std::string("chosen") : info.param;
                          });
 
 // Played in the window and stopped by SIGTERM: the watched mark of the opening, written when it

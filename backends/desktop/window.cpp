@@ -53,8 +53,11 @@ Window::Window(const WindowOptions& options) {
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   }
   const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  renderer_.reset(SDL_CreateRenderer(
-      window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync | SDL_RENDERER_TARGETTEXTURE));
+  auto accelerated = [&] {
+    renderer_.reset(SDL_CreateRenderer(
+        window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync | SDL_RENDERER_TARGETTEXTURE));
+  };
+  accelerated();
   if (renderer_ != nullptr) device_ = gl_device(renderer_.get());
   if (renderer_ != nullptr && draws_on_cpu(device_) &&
       SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
@@ -68,8 +71,7 @@ Window::Window(const WindowOptions& options) {
     if (renderer_ != nullptr) {
       device_ = "in place of OpenGL on " + device_;
     } else {
-      renderer_.reset(SDL_CreateRenderer(
-          window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync | SDL_RENDERER_TARGETTEXTURE));
+      accelerated();
     }
   }
   if (renderer_ == nullptr) {
