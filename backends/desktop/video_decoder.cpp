@@ -1,8 +1,5 @@
 #include "backends/desktop/video_decoder.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cmath>
 
 #include "backends/desktop/media_input.h"
@@ -106,12 +103,6 @@ bool VideoDecoder::present(const FramePosition& target, DecodedPicture& shown,
 }
 
 void VideoDecoder::run() {
-  {
-    // Decoders run ahead of the screen and have their queue to spare; the thread that draws does
-    // not. Where the cores are few, a frame must not wait while decoders take its turn.
-    const id_t self = static_cast<id_t>(gettid());
-    setpriority(PRIO_PROCESS, self, getpriority(PRIO_PROCESS, self) + 10);
-  }
   std::unique_lock<std::mutex> lock(mutex_);
   while (!quit_) {
     if (has_request_) {
