@@ -129,9 +129,11 @@ TEST_F(DesktopRender, ViewsShowTheirPlayersPictureForItsTime) {
   off.set_size({640, 480});
   off.set_player(&player);
   off.set_enabled(false);
-  // Twice the clip's size, in its shape; and a picture of an odd number of pixels across, which
-  // the renderer scales to an even one that the converter's blocks do not divide.
-  for (const int width : {640, 645}) {
+  // Twice the clip's size, in its shape; a picture of an odd number of pixels across, which the
+  // renderer scales to an even one that the converter's blocks do not divide; and the clip shrunk
+  // to a little less, to less than half and to less than a quarter (where swscale scales); the
+  // frame code of the last two is too small to read.
+  for (const int width : {640, 645, 200, 120, 64}) {
     SCOPED_TRACE(width);
     const int height = (width * 3 + 3) / 4;
     v.set_size({static_cast<float>(width), static_cast<float>(height)});
@@ -144,7 +146,11 @@ TEST_F(DesktopRender, ViewsShowTheirPlayersPictureForItsTime) {
             static_cast<std::uint8_t>(255 * (0.299f * c.r + 0.587f * c.g + 0.114f * c.b));
       }
     }
-    EXPECT_EQ(demo::FrameCode::read(luma.data(), width, width, height).frame, 30);
+    if (width >= 200) {
+      EXPECT_EQ(demo::FrameCode::read(luma.data(), width, width, height).frame, 30);
+    } else {
+      EXPECT_FALSE(looks(at(width / 2.0f, height / 2.0f), {0, 0, 0, 1})) << "the picture is drawn";
+    }
     EXPECT_TRUE(looks(at(1000, 200), {0, 0, 0, 1})) << "a disabled view shows nothing";
   }
   // A frame that looks as the last is not drawn again; a new time is.

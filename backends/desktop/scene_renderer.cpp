@@ -238,8 +238,9 @@ SDL_Texture* SceneRenderer::video_texture(VideoTexture& vt, const AVFrame& f, st
     SDL_RenderGetScale(renderer_, &sx, &sy);
     w = std::max(1, static_cast<int>(at.w * sx));
     h = std::max(1, static_cast<int>(at.h * sy));
-    // swscale's fast paths take pixels in pairs, both ways; an odd size takes paths several
-    // times slower. The picture is then an output pixel smaller, still centred and copied 1:1.
+    // 4:2:0 chroma and swscale's fast converter take pixels in pairs, both ways; an odd size
+    // takes a path several times slower. The picture is then an output pixel smaller, still
+    // centred and copied 1:1.
     if (w > 1 && w % 2 != 0) {
       --w;
       at.x += 0.5f / sx;
@@ -284,8 +285,21 @@ SDL_Texture* SceneRenderer::video_texture(VideoTexture& vt, const AVFrame& f, st
       return nullptr;
     }
   }
-  vt.scaler.reset(sws_getCachedContext(vt.scaler.release(), f.width, f.height, format_in, w, h,
-                                       format_in, SWS_BILINEAR, nullptr, nullptr, nullptr));
+  // Frames come from the decoders as planar 4:2:0; pictures on screen have even sizes.
+  const int chroma_w = (f.width + 1) / 2, chroma_h = (f.height + 1) / 2;
+  if (!vt.luma || vt.luma->src_w() != f.width || vt.luma->src_h() != f.height ||
+      vt.luma->dst_w() != w || vt.luma->dst_h() != h) {
+    vt.luma.emplace(f.width, f.height, w, h);
+    vt.chroma.emplace(chroma_w, chroma_h, w / 2, h / 2);
+  }
+  // Without the plane scaler's fast path (another CPU, or a picture shrunk to less than a
+  // quarter), swscale scales.
+  const bool own_scaler = vt.luma->fast() && vt.chroma->fast();
+  if (!own_scaler) {
+    vt.scaler.reset(sws_getCachedContext(vt.scaler.release(), f.width, f.height, format_in, w, h,
+                                         format_in, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    if (!vt.scaler) return nullptr;
+  }
   constexpr AVPixelFormat kXrgb =
       SDL_BYTEORDER == SDL_LIL_ENDIAN ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_0RGB;
   SwsContext* before = vt.converter.get();
@@ -294,8 +308,7 @@ SDL_Texture* SceneRenderer::video_texture(VideoTexture& vt, const AVFrame& f, st
   if (vt.converter.get() != before) vt.matrix = vt.full_range = -1;
   void* pixels = nullptr;
   int pitch = 0;
-  if (!vt.scaler || !vt.converter ||
-      SDL_LockTexture(vt.texture.get(), nullptr, &pixels, &pitch) != 0) {
+  if (!vt.converter || SDL_LockTexture(vt.texture.get(), nullptr, &pixels, &pitch) != 0) {
     return nullptr;
   }
   // The colours the frame says it is in; where it does not say, those SDL picks for a YUV
@@ -314,7 +327,15 @@ SDL_Texture* SceneRenderer::video_texture(VideoTexture& vt, const AVFrame& f, st
     vt.matrix = matrix;
     vt.full_range = full;
   }
-  sws_scale(vt.scaler.get(), f.data, f.linesize, 0, f.height, vt.scaled->data, vt.scaled->linesize);
+  if (own_scaler) {
+    vt.luma->scale(f.data[0], f.linesize[0], vt.scaled->data[0], vt.scaled->linesize[0]);
+    for (int p = 1; p <= 2; ++p) {
+      vt.chroma->scale(f.data[p], f.linesize[p], vt.scaled->data[p], vt.scaled->linesize[p]);
+    }
+  } else {
+    sws_scale(vt.scaler.get(), f.data, f.linesize, 0, f.height, vt.scaled->data,
+              vt.scaled->linesize);
+  }
   auto* out = static_cast<std::uint8_t*>(pixels);
   sws_scale(vt.converter.get(), vt.scaled->data, vt.scaled->linesize, 0, h, &out, &pitch);
   SDL_UnlockTexture(vt.texture.get());

@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "backends/desktop/ffmpeg_handles.h"
+#include "backends/desktop/plane_scaler.h"
 #include "backends/desktop/sdl_handles.h"
 #include "backends/desktop/text.h"
 #include "engine/scene.h"
@@ -48,8 +50,9 @@ class SceneRenderer {
     TexturePtr texture;
     int w = 0, h = 0;
     std::uint64_t serial = ~0ull;
-    // When pictures are made to their size on screen: scaled in YUV, then converted to RGB
-    // unscaled (two passes on swscale's fast paths cost less than one on its general path).
+    // When pictures are made to their size on screen: scaled in YUV (luma and chroma planes),
+    // then converted to RGB unscaled on swscale's fast path.
+    std::optional<PlaneScaler> luma, chroma;
     SwsPtr scaler, converter;
     FramePtr scaled;
     int matrix = -1, full_range = -1;  // the colours the converter is set up for
