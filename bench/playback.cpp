@@ -5,7 +5,11 @@
 // run it decodes the same four clips with plain libavcodec (no display) for the CPU ratio.
 //
 // Usage: playback [--frames N] [--size WxH] [--fps F] [--seconds S] [--clips DIR] [--draw off]
+//                 [--keep-cores-busy]
 
+#include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,11 +51,59 @@ struct Settings {
   double seconds = 8;
   std::string clips = "bench-clips";
   bool draw = true;  // false: the players and decoders only, for the pipeline's own cost
+  bool keep_cores_busy = false;
+};
+
+// One process per core this bench may run on, spinning at the lowest priority there is: it runs
+// only when nothing else wants the core, so that the core never idles. A core that idles between
+// frames, as a player's must, costs the work after each wake-up more on some machines (virtual
+// ones above all); with the cores kept busy, what remains is the viewer's own cost. Their CPU
+// time is not the bench's.
+class CoreSpinners {
+ public:
+  explicit CoreSpinners(bool on) {
+    cpu_set_t cores;
+    if (!on || sched_getaffinity(0, sizeof cores, &cores) != 0) return;
+    for (int c = 0; c < CPU_SETSIZE; ++c) {
+      if (!CPU_ISSET(c, &cores)) continue;
+      const pid_t pid = fork();
+      if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the bench
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(c, &one);
+        sched_setaffinity(0, sizeof one, &one);
+        const sched_param none{};
+        sched_setscheduler(0, SCHED_IDLE, &none);
+        volatile unsigned long spins = 0;
+        for (;;) spins = spins + 1;
+      }
+      if (pid > 0) pids_.push_back(pid);
+    }
+  }
+  ~CoreSpinners() {
+    for (const pid_t pid : pids_) kill(pid, SIGKILL);
+    for (const pid_t pid : pids_) waitpid(pid, nullptr, 0);
+  }
+  CoreSpinners(const CoreSpinners&) = delete;
+  CoreSpinners& operator=(const CoreSpinners&) = delete;
+  size_t count() const { return pids_.size(); }
+
+ private:
+  std::vector<pid_t> pids_;
 };
 
 double cpu_seconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// This thread's alone: the frame loop, where the viewer draws.
+double thread_cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
   return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
@@ -202,6 +254,8 @@ demo::FrameCode::Read read_picture(desktop::DesktopPlayer& p) {
 int run(const Settings& s) {
   double making_peak = 0;
   const std::vector<std::string> clips = make_clips(s, making_peak);
+  // Started while this process has no thread but its own.
+  const CoreSpinners spinners(s.keep_cores_busy);
   if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
   }
@@ -245,6 +299,7 @@ int run(const Settings& s) {
   int worst_switch = 0, switches = 0, pending_switch = -1, first_pictures = 0;
   demo::FrameCode::Read seen;  // what the screen shows, as far as it was read
   const double cpu_start = cpu_seconds();
+  const double loop_start = thread_cpu_seconds();
   const auto wall_start = Clock::now();
   for (int f = 0; f < s.frames; ++f) {
     const auto slot = wall_start + std::chrono::duration_cast<Clock::duration>(
@@ -312,6 +367,7 @@ int run(const Settings& s) {
   }
   const double wall = std::chrono::duration<double>(Clock::now() - wall_start).count();
   const double cpu_play = cpu_seconds() - cpu_start;
+  const double cpu_loop = thread_cpu_seconds() - loop_start;
   const double peak = peak_megabytes();
 
   // The same four clips, the same number of frames each, decoded without a display.
@@ -324,6 +380,10 @@ int run(const Settings& s) {
   const double cpu_plain = cpu_seconds() - cpu_before;
 
   std::printf("renderer                     %s\n", window.renderer_name().c_str());
+  if (spinners.count() > 0) {
+    std::printf("cores kept busy              %zu (by spinners of the lowest priority)\n",
+                spinners.count());
+  }
   std::printf("clips                        4 x %dx%d at %g fps, %g s, looping\n", s.width,
               s.height, s.fps, s.seconds);
   std::printf("frames                       %d in %.2f s\n", s.frames, wall);
@@ -336,7 +396,8 @@ int run(const Settings& s) {
               static_cast<long long>(worst_drift), static_cast<double>(worst_drift) / s.fps);
   std::printf("angle switch                 new picture after %d frames (worst of %d)\n",
               worst_switch, switches);
-  std::printf("CPU seconds, playback        %.3f\n", cpu_play);
+  std::printf("CPU seconds, playback        %.3f (frame loop and drawing %.3f, decoders %.3f)\n",
+              cpu_play, cpu_loop, cpu_play - cpu_loop);
   std::printf("CPU seconds, plain decode    %.3f\n", cpu_plain);
   std::printf("CPU ratio                    %.3f (target 1.15 at most)\n",
               cpu_plain > 0 ? cpu_play / cpu_plain : 0);
@@ -352,8 +413,19 @@ int run(const Settings& s) {
 int main(int argc, char** argv) {
   av_log_set_level(AV_LOG_ERROR);
   Settings s;
-  for (int k = 1; k + 1 < argc; k += 2) {
-    const std::string opt = argv[k], v = argv[k + 1];
+  auto usage = [] {
+    std::cerr << "usage: playback [--frames N] [--size WxH] [--fps F] [--seconds S] [--clips DIR] "
+                 "[--draw off] [--keep-cores-busy]\n";
+    return 2;
+  };
+  for (int k = 1; k < argc; ++k) {
+    const std::string opt = argv[k];
+    if (opt == "--keep-cores-busy") {
+      s.keep_cores_busy = true;
+      continue;
+    }
+    if (k + 1 >= argc) return usage();
+    const std::string v = argv[++k];
     if (opt == "--frames") {
       s.frames = std::max(1, std::atoi(v.c_str()));
     } else if (opt == "--size" && std::sscanf(v.c_str(), "%dx%d", &s.width, &s.height) == 2) {
@@ -366,9 +438,7 @@ int main(int argc, char** argv) {
     } else if (opt == "--draw") {
       s.draw = v != "off";
     } else {
-      std::cerr << "usage: playback [--frames N] [--size WxH] [--fps F] [--seconds S] [--clips "
-                   "DIR] [--draw off]\n";
-      return 2;
+      return usage();
     }
   }
   try {
