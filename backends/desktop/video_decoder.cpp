@@ -22,13 +22,20 @@ bool is_planar_420(int format) {
 VideoDecoder::VideoDecoder(size_t depth)
     : full_depth_(depth < 1 ? 1 : depth), depth_(1), refill_(0), worker_([this] { run(); }) {}
 
+void VideoDecoder::ramp_up() {
+  // A set's players start and seek together: if each decoder filled its whole queue at once, they
+  // would take every core from the frame loop for a while. Playing, the queue starts two frames
+  // deep and deepens by one with every frame taken.
+  depth_ = playing_ ? std::min<size_t>(full_depth_, 2) : 1;
+  refill_ = depth_ / 2;
+}
+
 void VideoDecoder::set_playing(bool playing) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    const size_t depth = playing ? full_depth_ : 1;
-    if (depth == depth_) return;
-    depth_ = depth;
-    refill_ = depth_ / 2;
+    if (playing == playing_) return;
+    playing_ = playing;
+    ramp_up();
   }
   work_cv_.notify_all();
 }
@@ -54,6 +61,7 @@ void VideoDecoder::start(std::shared_ptr<VideoSource> source, std::int64_t start
     failure_.clear();
     handed_ = {generation, 0, request_.start - 1};
     active_ = request_.source != nullptr;
+    ramp_up();
   }
   work_cv_.notify_all();
 }
@@ -93,6 +101,10 @@ bool VideoDecoder::present(const FramePosition& target, DecodedPicture& shown,
       took = true;
       // The first picture of a new request, even a later one, is truer than an old one.
       if (past) break;
+    }
+    if (took && depth_ < (playing_ ? full_depth_ : 1)) {
+      ++depth_;
+      refill_ = depth_ / 2;
     }
     if (took && queue_.size() <= refill_) work_cv_.notify_all();
     if (at_target()) return true;

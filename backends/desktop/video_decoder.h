@@ -70,6 +70,7 @@ class VideoDecoder {
   enum class Outcome { Frame, Ended, Aborted };
 
   void run();
+  void ramp_up();  // under mutex_
   bool apply(const Request& r, std::string& error);
   Outcome next(DecodedPicture& out, std::string& error);
   void feed();
@@ -92,6 +93,7 @@ class VideoDecoder {
   bool active_ = false;
   bool quit_ = false;
   bool filling_ = true;
+  bool playing_ = false;
   std::string failure_;
   FramePosition handed_;
   std::atomic<bool> abort_{false};
