@@ -47,7 +47,7 @@ TEST(PlaneScaler, BothPathsGiveTheSameBytesAndKeepToTheirRows) {
     for (int y = 0; y < c.dh; ++y) {
       for (int x = 0; x < c.dw; ++x) ASSERT_EQ(fast.at(x, y), plain.at(x, y)) << x << "," << y;
     }
-    // The plain path writes nothing past a row; neither path past the last row's stride.
+    // The plain path writes nothing past a row.
     for (int y = 0; y < c.dh; ++y) {
       for (int x = c.dw; x < plain.stride; ++x) ASSERT_EQ(plain.at(x, y), 0xAB);
     }
