@@ -93,17 +93,11 @@ class CoreSpinners {
   std::vector<pid_t> pids_;
 };
 
-double cpu_seconds() {
+// The process's, or with RUSAGE_THREAD this thread's alone (the frame loop, where the viewer
+// draws).
+double cpu_seconds(int who = RUSAGE_SELF) {
   rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// This thread's alone: the frame loop, where the viewer draws.
-double thread_cpu_seconds() {
-  rusage u{};
-  getrusage(RUSAGE_THREAD, &u);
+  getrusage(who, &u);
   return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
@@ -299,7 +293,7 @@ int run(const Settings& s) {
   int worst_switch = 0, switches = 0, pending_switch = -1, first_pictures = 0;
   demo::FrameCode::Read seen;  // what the screen shows, as far as it was read
   const double cpu_start = cpu_seconds();
-  const double loop_start = thread_cpu_seconds();
+  const double loop_start = cpu_seconds(RUSAGE_THREAD);
   const auto wall_start = Clock::now();
   for (int f = 0; f < s.frames; ++f) {
     const auto slot = wall_start + std::chrono::duration_cast<Clock::duration>(
@@ -367,7 +361,7 @@ int run(const Settings& s) {
   }
   const double wall = std::chrono::duration<double>(Clock::now() - wall_start).count();
   const double cpu_play = cpu_seconds() - cpu_start;
-  const double cpu_loop = thread_cpu_seconds() - loop_start;
+  const double cpu_loop = cpu_seconds(RUSAGE_THREAD) - loop_start;
   const double peak = peak_megabytes();
 
   // The same four clips, the same number of frames each, decoded without a display.

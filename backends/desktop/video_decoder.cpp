@@ -102,7 +102,7 @@ bool VideoDecoder::present(const FramePosition& target, DecodedPicture& shown,
       // The first picture of a new request, even a later one, is truer than an old one.
       if (past) break;
     }
-    if (took && depth_ < (playing_ ? full_depth_ : 1)) {
+    if (took && playing_ && depth_ < full_depth_) {
       ++depth_;
       refill_ = depth_ / 2;
     }
