@@ -2,7 +2,8 @@
 // seconds) on the desktop engine with the real decoders and a hidden window, at the viewer's
 // 60 frames a second, and reports what a viewer would feel: frames presented, late pictures and
 // late frames, how far the players of the set drift apart, CPU time and peak memory. In the same
-// run it decodes the same four clips with plain libavcodec (no display) for the CPU ratio.
+// run it decodes the same four clips with plain libavcodec (no display) for the CPU ratio, once
+// before the playback and once after it.
 //
 // Usage: playback [--frames N] [--size WxH] [--fps F] [--seconds S] [--clips DIR] [--draw off]
 //                 [--keep-cores-busy]
@@ -93,13 +94,17 @@ class CoreSpinners {
   std::vector<pid_t> pids_;
 };
 
+double cpu_seconds(const rusage& u) {
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 // The process's, or with RUSAGE_THREAD this thread's alone (the frame loop, where the viewer
 // draws).
 double cpu_seconds(int who = RUSAGE_SELF) {
   rusage u{};
   getrusage(who, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  return cpu_seconds(u);
 }
 
 double peak_megabytes() {
@@ -204,6 +209,40 @@ void plain_decode(const std::string& path, std::int64_t frames) {
   }
 }
 
+// CPU seconds of decoding the clips side by side, the given number of frames each, as fast as it
+// goes.
+double plain_decode_all(const std::vector<std::string>& clips, std::int64_t frames) {
+  const double before = cpu_seconds();
+  std::vector<std::thread> decoders;
+  for (const auto& c : clips) decoders.emplace_back([&c, frames] { plain_decode(c, frames); });
+  for (auto& t : decoders) t.join();
+  return cpu_seconds() - before;
+}
+
+// The same in a child process, whose memory is not counted as the playback's. It runs while this
+// process has no thread but its own.
+double plain_decode_apart(const std::vector<std::string>& clips, std::int64_t frames) {
+  std::cout << std::flush;
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("cannot start the plain decode");
+  if (child == 0) {
+    int status = 0;
+    try {
+      plain_decode_all(clips, frames);
+    } catch (const std::exception& e) {
+      std::cerr << "playback: " << e.what() << "\n";
+      status = 1;
+    }
+    _exit(status);
+  }
+  int status = 0;
+  rusage u{};
+  if (wait4(child, &status, 0, &u) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error("the plain decode failed");
+  }
+  return cpu_seconds(u);
+}
+
 // Reads the frame code of the picture shown in a view, from the screen's pixels.
 demo::FrameCode::Read read_screen(SDL_Renderer* r, const engine::Rect& view, int clip_w,
                                   int clip_h) {
@@ -250,6 +289,12 @@ int run(const Settings& s) {
   const std::vector<std::string> clips = make_clips(s, making_peak);
   // Started while this process has no thread but its own.
   const CoreSpinners spinners(s.keep_cores_busy);
+  const double frame_time = 1.0 / 60;
+  // The same four clips, the same number of frames each, decoded without a display before the
+  // playback and again after it. A shared machine's speed drifts within minutes; the mean of the
+  // two brackets the playback, and their difference shows how far the ratio can be trusted.
+  const auto frames_each = static_cast<std::int64_t>(std::llround(s.frames * frame_time * s.fps));
+  const double plain_before = plain_decode_apart(clips, frames_each);
   if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
   }
@@ -285,7 +330,6 @@ int run(const Settings& s) {
   if (s.draw) renderer.draw(scene, Clock::now() + std::chrono::seconds(1));
   for (auto* p : players) p->play();
 
-  const double frame_time = 1.0 / 60;
   const int switch_every = 120;
   int shown = 0;
   long presented = 0, late_frames = 0;
@@ -364,14 +408,9 @@ int run(const Settings& s) {
   const double cpu_loop = cpu_seconds(RUSAGE_THREAD) - loop_start;
   const double peak = peak_megabytes();
 
-  // The same four clips, the same number of frames each, decoded without a display.
-  const auto frames_each = static_cast<std::int64_t>(std::llround(s.frames * frame_time * s.fps));
-  const double cpu_before = cpu_seconds();
-  std::vector<std::thread> decoders;
-  for (const auto& c : clips)
-    decoders.emplace_back([&c, frames_each] { plain_decode(c, frames_each); });
-  for (auto& t : decoders) t.join();
-  const double cpu_plain = cpu_seconds() - cpu_before;
+  const double plain_after = plain_decode_all(clips, frames_each);
+  const double cpu_plain = (plain_before + plain_after) / 2;
+  const double drift = cpu_plain > 0 ? std::abs(plain_after - plain_before) / cpu_plain : 0;
 
   std::printf("renderer                     %s\n", window.renderer_name().c_str());
   if (spinners.count() > 0) {
@@ -392,9 +431,16 @@ int run(const Settings& s) {
               worst_switch, switches);
   std::printf("CPU seconds, playback        %.3f (frame loop and drawing %.3f, decoders %.3f)\n",
               cpu_play, cpu_loop, cpu_play - cpu_loop);
-  std::printf("CPU seconds, plain decode    %.3f\n", cpu_plain);
+  std::printf("CPU seconds, plain decode    %.3f (%.3f before the playback, %.3f after it)\n",
+              cpu_plain, plain_before, plain_after);
   std::printf("CPU ratio                    %.3f (target 1.15 at most)\n",
               cpu_plain > 0 ? cpu_play / cpu_plain : 0);
+  if (drift > 0.1) {
+    std::printf(
+        "                             the plain decodes differ by %.0f %%: this machine's "
+        "speed changed during the run, and the ratio is no surer than that\n",
+        drift * 100);
+  }
   std::printf("peak memory                  %.1f MB (target under 400)\n", peak);
   if (making_peak > 0) {
     std::printf("peak memory, making clips    %.1f MB (a process of its own)\n", making_peak);
