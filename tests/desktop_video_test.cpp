@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "backends/desktop/video_clip.h"
 #include "backends/desktop/video_player.h"
@@ -90,39 +87,6 @@ TEST(DesktopVideo, PlayingShowsTheFrameOfEachMoment) {
     ASSERT_EQ(shown(p), p.frame()) << "after " << k + 1 << " frames";
   }
 }
-
-#ifdef __linux__
-// The nice values of this process's threads, from the kernel's view of each.
-std::vector<int> thread_nice_values() {
-  std::vector<int> values;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream in(task.path() / "stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto end_of_name = stat.rfind(')');
-    if (end_of_name == std::string::npos) continue;
-    // After the name: state, then fields 4 to 19; the nice value is field 19.
-    std::istringstream fields(stat.substr(end_of_name + 2));
-    std::string field;
-    for (int k = 3; k <= 19 && fields >> field; ++k) {
-      if (k == 19) values.push_back(std::stoi(field));
-    }
-  }
-  return values;
-}
-
-TEST(DesktopVideo, DecodersRunBelowTheFrameLoop) {
-  const int own = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
-  auto clip = load_clip(test::test_clip("play", {.length = 2}));
-  DesktopPlayer a("a"), b("b");
-  a.set_clip(clip.get());
-  b.set_clip(clip.get());
-  ASSERT_EQ(shown(a), 0);  // both decoders have run by now
-  ASSERT_EQ(shown(b), 0);
-  const std::vector<int> nice = thread_nice_values();
-  EXPECT_EQ(std::count(nice.begin(), nice.end(), std::min(19, own + kDecoderNice)), 2);
-  EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), own);
-}
-#endif
 
 TEST(DesktopVideo, LoopingWrapsToTheStartAndNotifiesAtEveryPass) {
   auto clip = load_clip(test::test_clip("loop", {.length = 1}));

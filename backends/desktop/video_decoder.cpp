@@ -1,10 +1,5 @@
 #include "backends/desktop/video_decoder.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cmath>
 
 #include "backends/desktop/media_input.h"
@@ -20,19 +15,6 @@ bool before_or_at(const FramePosition& a, const FramePosition& b) {
 
 bool is_planar_420(int format) {
   return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P;
-}
-
-// Decoding runs frames ahead of the pictures shown and can wait; the frame loop cannot. A notch
-// below it, the decoders never hold it up when they take every core, as when a set of players
-// starts or seeks together and all their queues fill at once.
-void yield_to_frame_loop() {
-#ifdef __linux__
-  // Linux keeps a nice value per thread: this lowers the decoder's own, relative to the process's.
-  const auto self = static_cast<id_t>(gettid());
-  errno = 0;
-  const int nice = getpriority(PRIO_PROCESS, self);
-  if (errno == 0) setpriority(PRIO_PROCESS, self, std::min(19, nice + kDecoderNice));
-#endif
 }
 
 }  // namespace
@@ -133,7 +115,8 @@ bool VideoDecoder::present(const FramePosition& target, DecodedPicture& shown,
 }
 
 void VideoDecoder::run() {
-  yield_to_frame_loop();
+  // At the process's own priority: a decoder run nicer than the frame loop starves as soon as
+  // other programs keep the cores busy, and its player falls seconds behind the set.
   std::unique_lock<std::mutex> lock(mutex_);
   while (!quit_) {
     if (has_request_) {

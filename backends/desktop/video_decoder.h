@@ -31,10 +31,6 @@ struct DecodedPicture {
   FramePosition at;
 };
 
-// How much nicer than the process a decoder's thread runs (on Linux, where threads have their own
-// nice values), so that the frame loop comes first.
-inline constexpr int kDecoderNice = 5;
-
 // One decoder on a worker thread of its own, filling a bounded queue of frames ahead of the
 // player, so that memory does not grow with the clip's length. The player's thread asks for a
 // clip and a start frame, and takes frames as its time reaches them.
