@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -113,6 +114,32 @@ double peak_megabytes() {
   return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
+// Runs work in a child process of its own, so that neither its time nor its memory is counted as
+// the playback's, and returns what the child used. It must start while this process has no thread
+// but its own.
+rusage run_apart(const std::string& what, const std::function<void()>& work) {
+  std::cout << std::flush;
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("cannot start " + what);
+  if (child == 0) {
+    int status = 0;
+    try {
+      work();
+    } catch (const std::exception& e) {
+      std::cerr << "playback: " << e.what() << "\n";
+      status = 1;
+    }
+    std::cout << std::flush;
+    _exit(status);
+  }
+  int status = 0;
+  rusage u{};
+  if (wait4(child, &status, 0, &u) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error(what + " failed");
+  }
+  return u;
+}
+
 // The four angles' clips, made once and kept: H.264 as a camera would give it. They are made in
 // a child process, so that the encoders' memory and time are not counted as the playback's.
 // making_peak is the child's peak memory in MB, or 0 when every clip was there.
@@ -145,35 +172,18 @@ std::vector<std::string> make_clips(const Settings& s, double& making_peak) {
   }
   making_peak = 0;
   if (missing.empty()) return paths;
-  std::cout << std::flush;
-  const pid_t child = fork();
-  if (child < 0) throw std::runtime_error("cannot start the clip maker");
-  if (child == 0) {
-    int status = 0;
-    try {
-      std::vector<std::thread> makers;
-      for (size_t k = 0; k < missing.size(); ++k) {
-        std::cout << "making " << missing_paths[k] << "\n" << std::flush;
-        makers.emplace_back([desc = missing[k], path = missing_paths[k]] {
-          const std::string part = path + ".part.mp4";
-          demo::write_movie(part, desc);
-          std::filesystem::rename(part, path);
-        });
-      }
-      for (auto& t : makers) t.join();
-    } catch (const std::exception& e) {
-      std::cerr << "playback: " << e.what() << "\n";
-      status = 1;
+  const rusage u = run_apart("the clip maker", [&] {
+    std::vector<std::thread> makers;
+    for (size_t k = 0; k < missing.size(); ++k) {
+      std::cout << "making " << missing_paths[k] << "\n" << std::flush;
+      makers.emplace_back([desc = missing[k], path = missing_paths[k]] {
+        const std::string part = path + ".part.mp4";
+        demo::write_movie(part, desc);
+        std::filesystem::rename(part, path);
+      });
     }
-    std::cout << std::flush;
-    _exit(status);
-  }
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error("the clips could not be made");
-  }
-  rusage u{};
-  getrusage(RUSAGE_CHILDREN, &u);
+    for (auto& t : makers) t.join();
+  });
   making_peak = static_cast<double>(u.ru_maxrss) / 1024.0;
   return paths;
 }
@@ -219,28 +229,9 @@ double plain_decode_all(const std::vector<std::string>& clips, std::int64_t fram
   return cpu_seconds() - before;
 }
 
-// The same in a child process, whose memory is not counted as the playback's. It runs while this
-// process has no thread but its own.
+// The same in a child process, whose memory is not counted as the playback's.
 double plain_decode_apart(const std::vector<std::string>& clips, std::int64_t frames) {
-  std::cout << std::flush;
-  const pid_t child = fork();
-  if (child < 0) throw std::runtime_error("cannot start the plain decode");
-  if (child == 0) {
-    int status = 0;
-    try {
-      plain_decode_all(clips, frames);
-    } catch (const std::exception& e) {
-      std::cerr << "playback: " << e.what() << "\n";
-      status = 1;
-    }
-    _exit(status);
-  }
-  int status = 0;
-  rusage u{};
-  if (wait4(child, &status, 0, &u) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error("the plain decode failed");
-  }
-  return cpu_seconds(u);
+  return cpu_seconds(run_apart("the plain decode", [&] { plain_decode_all(clips, frames); }));
 }
 
 // Reads the frame code of the picture shown in a view, from the screen's pixels.
