@@ -31,6 +31,7 @@
 #include "backends/desktop/ffmpeg_handles.h"
 #include "backends/desktop/media_input.h"
 #include "backends/desktop/scene_renderer.h"
+#include "backends/desktop/thread_latency.h"
 #include "backends/desktop/video_player.h"
 #include "backends/desktop/window.h"
 #include "demo/frame_code.h"
@@ -319,6 +320,8 @@ int run(const Settings& s) {
   // A viewer has drawn frames before a family scene starts (the logo, the room): the renderer's
   // first-use work, such as making textures and shaders, is done by then.
   if (s.draw) renderer.draw(scene, Clock::now() + std::chrono::seconds(1));
+  // The frame loop asks for short slices, as the viewer's does.
+  desktop::ask_for_short_slices();
   for (auto* p : players) p->play();
 
   const int switch_every = 120;

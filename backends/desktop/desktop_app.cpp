@@ -16,6 +16,7 @@
 #include "backends/desktop/scene_renderer.h"
 #include "backends/desktop/sdl_handles.h"
 #include "backends/desktop/text.h"
+#include "backends/desktop/thread_latency.h"
 #include "backends/desktop/window.h"
 #include "engine/launch.h"
 #include "engine/runtime.h"
@@ -104,6 +105,7 @@ std::unique_ptr<AudioDevice> open_audio() {
 
 int play(engine::Runtime& rt, EventPump& pump, SceneRenderer& renderer, Window& window,
          DesktopScreen& screen) {
+  ask_for_short_slices();
   Clock::time_point last = Clock::now();
   while (!g_stop) {
     const Clock::time_point start = Clock::now();
