@@ -32,6 +32,12 @@ constexpr std::uint64_t kSliceNanoseconds = 100'000;
 
 }  // namespace
 
+unsigned long long own_slice_nanoseconds() {
+  SchedAttr attr{};
+  if (syscall(SYS_sched_getattr, 0, &attr, sizeof attr, 0) != 0) return 0;
+  return attr.runtime;
+}
+
 bool ask_for_short_slices() {
   SchedAttr attr{};
   if (syscall(SYS_sched_getattr, 0, &attr, sizeof attr, 0) != 0) return false;
@@ -44,6 +50,7 @@ bool ask_for_short_slices() {
 }
 #else
 bool ask_for_short_slices() { return false; }
+unsigned long long own_slice_nanoseconds() { return 0; }
 #endif
 
 }  // namespace mav::desktop

@@ -10,4 +10,7 @@ namespace mav::desktop {
 // without per-thread slices ignore the request. Returns whether the kernel accepted it.
 bool ask_for_short_slices();
 
+// The slice the kernel runs the calling thread in, in nanoseconds; 0 where it does not say.
+unsigned long long own_slice_nanoseconds();
+
 }  // namespace mav::desktop
