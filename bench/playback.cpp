@@ -2,8 +2,9 @@
 // seconds) on the desktop engine with the real decoders and a hidden window, at the viewer's
 // 60 frames a second, and reports what a viewer would feel: frames presented, late pictures and
 // late frames, how far the players of the set drift apart, CPU time and peak memory. In the same
-// run it decodes the same four clips with plain libavcodec (no display) for the CPU ratio, once
-// before the playback and once after it.
+// run it decodes the same four clips with plain libavcodec (no display) for the CPU ratio, at the
+// clips' own rate as the players do and as fast as it goes, once before the playback and once
+// after it.
 //
 // Usage: playback [--frames N] [--size WxH] [--fps F] [--seconds S] [--clips DIR] [--draw off]
 //                 [--keep-cores-busy]
@@ -109,6 +110,14 @@ double cpu_seconds(int who = RUSAGE_SELF) {
   return cpu_seconds(u);
 }
 
+// CPU seconds of a plain decode before the playback and after it.
+struct Bracket {
+  double before = 0, after = 0;
+  double mean() const { return (before + after) / 2; }
+  double ratio(double playback) const { return mean() > 0 ? playback / mean() : 0; }
+  double differ() const { return mean() > 0 ? std::abs(after - before) / mean() : 0; }
+};
+
 double peak_megabytes() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -189,8 +198,9 @@ std::vector<std::string> make_clips(const Settings& s, double& making_peak) {
   return paths;
 }
 
-// Decodes every frame of a clip as often as needed to cover the given number of frames.
-void plain_decode(const std::string& path, std::int64_t frames) {
+// Decodes every frame of a clip as often as needed to cover the given number of frames: as fast
+// as it goes, or with a frame rate, each frame no sooner than its time.
+void plain_decode(const std::string& path, std::int64_t frames, double pace = 0) {
   desktop::MediaInput in(path);
   AVFormatContext* fmt = in.format();
   avformat_find_stream_info(fmt, nullptr);
@@ -203,7 +213,12 @@ void plain_decode(const std::string& path, std::int64_t frames) {
   desktop::FramePtr frame = desktop::make_frame();
   desktop::PacketPtr packet = desktop::make_packet();
   std::int64_t done = 0;
+  const auto start = Clock::now();
   while (done < frames) {
+    if (pace > 0) {
+      std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
+                                                std::chrono::duration<double>(done / pace)));
+    }
     const int r = av_read_frame(fmt, packet.get());
     if (r < 0) {
       avcodec_send_packet(codec.get(), nullptr);
@@ -221,18 +236,22 @@ void plain_decode(const std::string& path, std::int64_t frames) {
 }
 
 // CPU seconds of decoding the clips side by side, the given number of frames each, as fast as it
-// goes.
-double plain_decode_all(const std::vector<std::string>& clips, std::int64_t frames) {
+// goes or at a frame rate.
+double plain_decode_all(const std::vector<std::string>& clips, std::int64_t frames,
+                        double pace = 0) {
   const double before = cpu_seconds();
   std::vector<std::thread> decoders;
-  for (const auto& c : clips) decoders.emplace_back([&c, frames] { plain_decode(c, frames); });
+  for (const auto& c : clips) {
+    decoders.emplace_back([&c, frames, pace] { plain_decode(c, frames, pace); });
+  }
   for (auto& t : decoders) t.join();
   return cpu_seconds() - before;
 }
 
 // The same in a child process, whose memory is not counted as the playback's.
-double plain_decode_apart(const std::vector<std::string>& clips, std::int64_t frames) {
-  return cpu_seconds(run_apart("the plain decode", [&] { plain_decode_all(clips, frames); }));
+double plain_decode_apart(const std::vector<std::string>& clips, std::int64_t frames,
+                          double pace = 0) {
+  return cpu_seconds(run_apart("the plain decode", [&] { plain_decode_all(clips, frames, pace); }));
 }
 
 // Reads the frame code of the picture shown in a view, from the screen's pixels.
@@ -285,8 +304,13 @@ int run(const Settings& s) {
   // The same four clips, the same number of frames each, decoded without a display before the
   // playback and again after it. A shared machine's speed drifts within minutes; the mean of the
   // two brackets the playback, and their difference shows how far the ratio can be trusted.
+  // Decoded at the clips' own rate, as the players decode them, the cores idle between frames as
+  // theirs do, and some machines charge more for the same work then: the ratio is against that
+  // decode, and the one as fast as it goes shows what the machine charges.
   const auto frames_each = static_cast<std::int64_t>(std::llround(s.frames * frame_time * s.fps));
-  const double plain_before = plain_decode_apart(clips, frames_each);
+  Bracket paced, flat;
+  paced.before = plain_decode_apart(clips, frames_each, s.fps);
+  flat.before = plain_decode_apart(clips, frames_each);
   if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
   }
@@ -322,11 +346,12 @@ int run(const Settings& s) {
   if (s.draw) renderer.draw(scene, Clock::now() + std::chrono::seconds(1));
   // The frame loop asks for short slices, as the viewer's does.
   desktop::ask_for_short_slices();
-  for (auto* p : players) p->play();
 
   const int switch_every = 120;
   int shown = 0;
   long presented = 0, late_frames = 0;
+  int first_late = -1;
+  double worst_over = 0;  // ms past the end of its 1/60 s, of the latest frame
   std::int64_t worst_drift = 0;
   int worst_switch = 0, switches = 0, pending_switch = -1, first_pictures = 0;
   demo::FrameCode::Read seen;  // what the screen shows, as far as it was read
@@ -341,6 +366,11 @@ int run(const Settings& s) {
     }
     for (auto* p : players) {
       if (p->advance(frame_time)) p->notify_end();
+    }
+    // The set starts in the first frame's update, after the players have advanced, as the
+    // viewer's controller starts it: the first frame shows time 0.
+    if (f == 0) {
+      for (auto* p : players) p->play();
     }
     if (f > 0 && f % switch_every == 0) {
       // The camera command: the next angle's view instead of this one's.
@@ -390,21 +420,22 @@ int run(const Settings& s) {
       worst_drift = std::max(worst_drift, std::min(hi - lo, count - (hi - lo)));
     }
     const auto done = Clock::now() - read_time;
-    if (done > slot + std::chrono::duration_cast<Clock::duration>(
-                          std::chrono::duration<double>(frame_time))) {
-      ++late_frames;
+    const auto end = slot + std::chrono::duration_cast<Clock::duration>(
+                                std::chrono::duration<double>(frame_time));
+    if (done > end) {
+      if (late_frames++ == 0) first_late = f;
+      worst_over =
+          std::max(worst_over, std::chrono::duration<double, std::milli>(done - end).count());
     }
-    std::this_thread::sleep_until(slot + std::chrono::duration_cast<Clock::duration>(
-                                             std::chrono::duration<double>(frame_time)));
+    std::this_thread::sleep_until(end);
   }
   const double wall = std::chrono::duration<double>(Clock::now() - wall_start).count();
   const double cpu_play = cpu_seconds() - cpu_start;
   const double cpu_loop = cpu_seconds(RUSAGE_THREAD) - loop_start;
   const double peak = peak_megabytes();
 
-  const double plain_after = plain_decode_all(clips, frames_each);
-  const double cpu_plain = (plain_before + plain_after) / 2;
-  const double drift = cpu_plain > 0 ? std::abs(plain_after - plain_before) / cpu_plain : 0;
+  flat.after = plain_decode_all(clips, frames_each);
+  paced.after = plain_decode_all(clips, frames_each, s.fps);
 
   std::printf("renderer                     %s\n", window.renderer_name().c_str());
   if (spinners.count() > 0) {
@@ -415,7 +446,12 @@ int run(const Settings& s) {
               s.height, s.fps, s.seconds);
   std::printf("frames                       %d in %.2f s\n", s.frames, wall);
   std::printf("frames presented             %ld (the others looked the same)\n", presented);
-  std::printf("late frames (missed 1/60 s)  %ld\n", late_frames);
+  std::printf("late frames (missed 1/60 s)  %ld", late_frames);
+  if (late_frames > 0) {
+    std::printf(" (the first at frame %d; the worst %.1f ms over its 1/60 s)", first_late,
+                worst_over);
+  }
+  std::printf("\n");
   std::printf("late pictures (not for time) %ld of %ld\n", renderer.views_late(),
               renderer.views_drawn());
   std::printf("first pictures of every player after %d frames\n", first_pictures);
@@ -425,15 +461,21 @@ int run(const Settings& s) {
               worst_switch, switches);
   std::printf("CPU seconds, playback        %.3f (frame loop and drawing %.3f, decoders %.3f)\n",
               cpu_play, cpu_loop, cpu_play - cpu_loop);
-  std::printf("CPU seconds, plain decode    %.3f (%.3f before the playback, %.3f after it)\n",
-              cpu_plain, plain_before, plain_after);
-  std::printf("CPU ratio                    %.3f (target 1.15 at most)\n",
-              cpu_plain > 0 ? cpu_play / cpu_plain : 0);
-  if (drift > 0.1) {
+  std::printf(
+      "CPU seconds, plain decode    %.3f at the clips' %g fps (%.3f before the playback, "
+      "%.3f after it)\n",
+      paced.mean(), s.fps, paced.before, paced.after);
+  std::printf("                             %.3f as fast as it goes (%.3f before, %.3f after)\n",
+              flat.mean(), flat.before, flat.after);
+  std::printf(
+      "CPU ratio                    %.3f (target 1.15 at most); %.3f against the decode as "
+      "fast as it goes\n",
+      paced.ratio(cpu_play), flat.ratio(cpu_play));
+  if (paced.differ() > 0.1 || flat.differ() > 0.1) {
     std::printf(
-        "                             the plain decodes differ by %.0f %%: this machine's "
-        "speed changed during the run, and the ratio is no surer than that\n",
-        drift * 100);
+        "                             the plain decodes before and after differ by up to %.0f %%: "
+        "this machine's speed changed during the run, and the ratio is no surer than that\n",
+        std::max(paced.differ(), flat.differ()) * 100);
   }
   std::printf("peak memory                  %.1f MB (target under 400)\n", peak);
   if (making_peak > 0) {
