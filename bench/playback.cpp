@@ -97,6 +97,11 @@ class CoreSpinners {
   std::vector<pid_t> pids_;
 };
 
+// A time in seconds as the clock's own duration.
+Clock::duration seconds(double s) {
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+}
+
 double cpu_seconds(const rusage& u) {
   return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
@@ -216,8 +221,7 @@ void plain_decode(const std::string& path, std::int64_t frames, double pace = 0)
   const auto start = Clock::now();
   while (done < frames) {
     if (pace > 0) {
-      std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
-                                                std::chrono::duration<double>(done / pace)));
+      std::this_thread::sleep_until(start + seconds(done / pace));
     }
     const int r = av_read_frame(fmt, packet.get());
     if (r < 0) {
@@ -351,7 +355,7 @@ int run(const Settings& s) {
   int shown = 0;
   long presented = 0, late_frames = 0;
   int first_late = -1;
-  double worst_over = 0;  // ms past the end of its 1/60 s, of the latest frame
+  double worst_over = 0;  // the most, in ms, that a frame went past the end of its 1/60 s
   std::int64_t worst_drift = 0;
   int worst_switch = 0, switches = 0, pending_switch = -1, first_pictures = 0;
   demo::FrameCode::Read seen;  // what the screen shows, as far as it was read
@@ -359,8 +363,7 @@ int run(const Settings& s) {
   const double loop_start = cpu_seconds(RUSAGE_THREAD);
   const auto wall_start = Clock::now();
   for (int f = 0; f < s.frames; ++f) {
-    const auto slot = wall_start + std::chrono::duration_cast<Clock::duration>(
-                                       std::chrono::duration<double>(f * frame_time));
+    const auto slot = wall_start + seconds(f * frame_time);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
     }
@@ -420,8 +423,7 @@ int run(const Settings& s) {
       worst_drift = std::max(worst_drift, std::min(hi - lo, count - (hi - lo)));
     }
     const auto done = Clock::now() - read_time;
-    const auto end = slot + std::chrono::duration_cast<Clock::duration>(
-                                std::chrono::duration<double>(frame_time));
+    const auto end = slot + seconds(frame_time);
     if (done > end) {
       if (late_frames++ == 0) first_late = f;
       worst_over =
