@@ -88,6 +88,26 @@ TEST(DesktopVideo, PlayingShowsTheFrameOfEachMoment) {
   }
 }
 
+TEST(DesktopVideo, FramesPlayedPastAreLetGo) {
+  // The decoder's worker releases the frames the player is done with, off the frame loop; a frame
+  // that were kept would hold its buffers for good, and memory would grow as the clip plays.
+  auto clip = load_clip(test::test_clip("let_go", {.length = 2}));
+  DesktopPlayer p("p");
+  p.set_clip(clip.get());
+  p.play();
+  step(p, 1.0 / 60);
+  const AVFrame* first = p.picture(DesktopPlayer::Clock::now() + std::chrono::seconds(3));
+  ASSERT_NE(first, nullptr);
+  const FramePtr held(av_frame_clone(first));  // one more reference to its buffers
+  ASSERT_NE(held, nullptr);
+  int k = 0;
+  for (; k < 110 && av_buffer_get_ref_count(held->buf[0]) > 1; ++k) {
+    step(p, 1.0 / 60);
+    shown(p);
+  }
+  EXPECT_EQ(av_buffer_get_ref_count(held->buf[0]), 1) << "still held after " << k << " frames";
+}
+
 TEST(DesktopVideo, LoopingWrapsToTheStartAndNotifiesAtEveryPass) {
   auto clip = load_clip(test::test_clip("loop", {.length = 1}));
   DesktopPlayer p("p");

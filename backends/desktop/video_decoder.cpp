@@ -57,6 +57,7 @@ void VideoDecoder::start(std::shared_ptr<VideoSource> source, std::int64_t start
     request_ = {std::move(source), start < 0 ? 0 : start, generation};
     has_request_ = true;
     abort_ = true;
+    for (DecodedPicture& p : queue_) spent_.push_back(std::move(p.frame));
     queue_.clear();
     failure_.clear();
     handed_ = {generation, 0, request_.start - 1};
@@ -88,6 +89,7 @@ bool VideoDecoder::present(const FramePosition& target, DecodedPicture& shown,
     while (!queue_.empty()) {
       DecodedPicture& f = queue_.front();
       if (f.at.generation != target.generation) {
+        spent_.push_back(std::move(f.frame));
         queue_.pop_front();
         took = true;
         continue;
@@ -95,6 +97,7 @@ bool VideoDecoder::present(const FramePosition& target, DecodedPicture& shown,
       const bool stale = !shown.frame || shown.at.generation != target.generation;
       if (!before_or_at(f.at, target) && !stale) break;
       const bool past = !before_or_at(f.at, target);
+      if (shown.frame) spent_.push_back(std::move(shown.frame));
       shown = std::move(f);
       queue_.pop_front();
       handed_ = shown.at;
@@ -119,6 +122,14 @@ void VideoDecoder::run() {
   // other programs keep the cores busy, and its player falls seconds behind the set.
   std::unique_lock<std::mutex> lock(mutex_);
   while (!quit_) {
+    if (!spent_.empty()) {
+      // Outside the lock, so that the player's thread never waits on it.
+      spent_.swap(letting_go_);
+      lock.unlock();
+      letting_go_.clear();
+      lock.lock();
+      continue;
+    }
     if (has_request_) {
       Request r = request_;
       has_request_ = false;

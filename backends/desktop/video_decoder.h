@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "backends/desktop/ffmpeg_handles.h"
 #include "backends/desktop/video_clip.h"
@@ -88,6 +89,10 @@ class VideoDecoder {
   std::condition_variable work_cv_;   // the worker waits for a request or room in the queue
   std::condition_variable frame_cv_;  // the player waits for a frame
   std::deque<DecodedPicture> queue_;
+  // Frames the player's thread is done with, for the worker to let go: releasing a frame can
+  // wait on locks its decoder holds while it works (its buffer pool's, the allocator's), and a
+  // frame loop that released frames itself waited there for up to 20 ms.
+  std::vector<FramePtr> spent_;
   Request request_;
   bool has_request_ = false;
   bool active_ = false;
@@ -99,6 +104,7 @@ class VideoDecoder {
   std::atomic<bool> abort_{false};
 
   // The worker's own.
+  std::vector<FramePtr> letting_go_;
   std::shared_ptr<VideoSource> source_;
   std::unique_ptr<MediaInput> input_;
   CodecContextPtr codec_;
