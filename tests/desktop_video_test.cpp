@@ -90,7 +90,7 @@ TEST(DesktopVideo, PlayingShowsTheFrameOfEachMoment) {
 
 TEST(DesktopVideo, FramesPlayedPastAreLetGo) {
   // The decoder's worker releases the frames the player is done with, off the frame loop; a frame
-  // that were kept would hold its buffers for good, and memory would grow as the clip plays.
+  // left unreleased would hold its buffers for good, and memory would grow as the clip plays.
   auto clip = load_clip(test::test_clip("let_go", {.length = 2}));
   DesktopPlayer p("p");
   p.set_clip(clip.get());
