@@ -67,6 +67,15 @@ void VideoDecoder::start(std::shared_ptr<VideoSource> source, std::int64_t start
   work_cv_.notify_all();
 }
 
+void VideoDecoder::let_go(FramePtr frame) {
+  if (frame == nullptr) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    spent_.push_back(std::move(frame));
+  }
+  work_cv_.notify_all();
+}
+
 FramePosition VideoDecoder::position() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return handed_;

@@ -53,6 +53,9 @@ class VideoDecoder {
   // while the target frame is still being decoded. Returns whether shown is the target frame.
   bool present(const FramePosition& target, DecodedPicture& shown, Clock::time_point deadline);
 
+  // Hands back a frame the player no longer shows, for the worker to release.
+  void let_go(FramePtr frame);
+
   // A player at rest needs only the frame it shows next; a playing one the whole queue ahead.
   void set_playing(bool playing);
 

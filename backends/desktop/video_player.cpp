@@ -107,6 +107,7 @@ void DesktopPlayer::seek() {
 void DesktopPlayer::take(Clock::time_point deadline, bool* exact) {
   if (clip_ == nullptr) {
     if (shown_.frame) {
+      decoder_.let_go(std::move(shown_.frame));
       shown_ = {};
       ++serial_;
     }
