@@ -118,6 +118,8 @@ bool VideoDecoder::present(const FramePosition& target, DecodedPicture& shown,
       ++depth_;
       refill_ = depth_ / 2;
     }
+    // Spent frames wait for the worker's next wake-up, at the refill: a queue's worth at most,
+    // and the worker is not woken for each one.
     if (took && queue_.size() <= refill_) work_cv_.notify_all();
     if (at_target()) return true;
     if (!queue_.empty() || !active_) return false;
