@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+namespace mav::engine {
+
+// What the hosted controller says about playback, for the engine's on-screen feedback. The
+// backends read this small view and never the controller's own fields.
+struct PlaybackStatus {
+  bool paused = false;
+  int angle = 0;  // the chosen camera angle, 0 for the first
+  bool scrubbing = false;
+  // Seconds of clip time moved per frame while scrubbing; negative when rewinding.
+  double scrub_step = 0;
+  bool full_screen = false;
+  // Time and length of the player the seek bar follows; length 0 when there is none.
+  double time = 0;
+  double length = 0;
+  // Counts the erasures of the store, so that a change shows that one happened.
+  std::uint64_t erasures = 0;
+};
+
+}  // namespace mav::engine
