@@ -1,0 +1,170 @@
+#include "backends/desktop/sound_stream.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "engine/backend.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
+
+namespace mav::desktop {
+
+namespace {
+
+std::int64_t start_pts(const AVStream* st) {
+  return st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+}
+
+}  // namespace
+
+SoundInfo probe_sound(const std::string& path) {
+  SoundInfo info;
+  info.path = path;
+  {
+    MediaInput in(path);
+    const int index = in.best_stream(AVMEDIA_TYPE_AUDIO, "sound");
+    const AVStream* st = in.format()->streams[index];
+    const AVCodecParameters* par = st->codecpar;
+    if (par->sample_rate <= 0 || par->ch_layout.nb_channels <= 0) {
+      throw engine::LoadError(path + ": no sample rate or channels");
+    }
+    info.rate = par->sample_rate;
+    info.channels = par->ch_layout.nb_channels == 1 ? 1 : 2;
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0) {
+      info.length = static_cast<double>(st->duration) * av_q2d(st->time_base);
+    } else if (in.format()->duration != AV_NOPTS_VALUE && in.format()->duration > 0) {
+      info.length = static_cast<double>(in.format()->duration) / AV_TIME_BASE;
+    }
+  }
+  // The decoder must open and give samples, so that a broken file is refused at load time.
+  SoundStream stream(info);
+  std::array<std::int16_t, 4096> buf{};
+  const int step = static_cast<int>(buf.size()) / info.channels;
+  std::int64_t frames = stream.read(buf.data(), 1);
+  if (frames == 0) throw engine::LoadError(path + ": the sound has no samples");
+  if (info.length <= 0) {
+    // The header gives no length: count the samples once.
+    for (int n; (n = stream.read(buf.data(), step)) > 0;) frames += n;
+    info.length = static_cast<double>(frames) / info.rate;
+  }
+  return info;
+}
+
+SoundStream::SoundStream(const SoundInfo& info)
+    : info_(info), in_(info.path), frame_(make_frame()), packet_(make_packet()) {
+  stream_ = in_.best_stream(AVMEDIA_TYPE_AUDIO, "sound");
+  const AVCodecParameters* par = in_.format()->streams[stream_]->codecpar;
+  const AVCodec* dec = avcodec_find_decoder(par->codec_id);
+  codec_.reset(avcodec_alloc_context3(dec));
+  if (codec_ == nullptr || avcodec_parameters_to_context(codec_.get(), par) < 0 ||
+      avcodec_open2(codec_.get(), dec, nullptr) < 0) {
+    throw engine::LoadError(info.path + ": cannot open the sound decoder");
+  }
+  if (codec_->sample_rate <= 0 || codec_->ch_layout.nb_channels <= 0) {
+    throw engine::LoadError(info.path + ": no sample rate or channels");
+  }
+  info_.rate = codec_->sample_rate;
+  info_.channels = codec_->ch_layout.nb_channels == 1 ? 1 : 2;
+  AVChannelLayout out_layout;
+  av_channel_layout_default(&out_layout, info_.channels);
+  SwrContext* raw = nullptr;
+  const int r =
+      swr_alloc_set_opts2(&raw, &out_layout, AV_SAMPLE_FMT_S16, info_.rate, &codec_->ch_layout,
+                          codec_->sample_fmt, codec_->sample_rate, 0, nullptr);
+  swr_.reset(raw);
+  if (r < 0 || swr_init(swr_.get()) < 0) {
+    throw engine::LoadError(info.path + ": cannot convert the sound");
+  }
+}
+
+void SoundStream::seek(double seconds) {
+  const std::int64_t target = std::max<std::int64_t>(std::llround(seconds * info_.rate), 0);
+  if (target == position_ && target_ < 0) return;  // already there
+  const AVStream* st = in_.format()->streams[stream_];
+  const std::int64_t ts =
+      start_pts(st) + av_rescale_q(target, AVRational{1, info_.rate}, st->time_base);
+  if (av_seek_frame(in_.format(), stream_, ts, AVSEEK_FLAG_BACKWARD) < 0) {
+    // The container cannot seek there: read from the start and drop what comes before.
+    av_seek_frame(in_.format(), stream_, start_pts(st), AVSEEK_FLAG_BACKWARD);
+  }
+  avcodec_flush_buffers(codec_.get());
+  pending_.clear();
+  pending_at_ = 0;
+  target_ = target;
+  position_ = target;
+  draining_ = false;
+  eof_ = false;
+}
+
+bool SoundStream::decode_more() {
+  const AVStream* st = in_.format()->streams[stream_];
+  for (;;) {
+    const int r = avcodec_receive_frame(codec_.get(), frame_.get());
+    if (r == 0) {
+      const int in_samples = frame_->nb_samples;
+      const int room = swr_get_out_samples(swr_.get(), in_samples);
+      pending_.resize(static_cast<std::size_t>(std::max(room, 0)) * info_.channels);
+      pending_at_ = 0;
+      uint8_t* out = reinterpret_cast<uint8_t*>(pending_.data());
+      const int n =
+          room > 0 ? swr_convert(swr_.get(), &out, room,
+                                 const_cast<const uint8_t**>(frame_->extended_data), in_samples)
+                   : 0;
+      pending_.resize(static_cast<std::size_t>(std::max(n, 0)) * info_.channels);
+      const std::int64_t pts = frame_->best_effort_timestamp;
+      av_frame_unref(frame_.get());
+      if (target_ >= 0) {
+        // After a seek the demuxer lands at or before the target: drop the samples before it.
+        const std::int64_t start =
+            pts != AV_NOPTS_VALUE
+                ? av_rescale_q(pts - start_pts(st), st->time_base, AVRational{1, info_.rate})
+                : target_;
+        const std::int64_t drop = target_ - start;
+        if (drop >= n) continue;
+        if (drop > 0) pending_at_ = static_cast<std::size_t>(drop) * info_.channels;
+        target_ = -1;
+      }
+      if (pending_at_ < pending_.size()) return true;
+      continue;
+    }
+    if (r != AVERROR(EAGAIN)) {
+      eof_ = true;  // the end, or a decoder that cannot go on
+      return false;
+    }
+    if (draining_) {
+      eof_ = true;
+      return false;
+    }
+    if (av_read_frame(in_.format(), packet_.get()) < 0) {
+      avcodec_send_packet(codec_.get(), nullptr);
+      draining_ = true;
+      continue;
+    }
+    if (packet_->stream_index == stream_) {
+      avcodec_send_packet(codec_.get(), packet_.get());  // a damaged packet is skipped
+    }
+    av_packet_unref(packet_.get());
+  }
+}
+
+int SoundStream::read(std::int16_t* out, int frames) {
+  int done = 0;
+  while (done < frames) {
+    if (pending_at_ >= pending_.size() && (eof_ || !decode_more())) break;
+    const int have = static_cast<int>((pending_.size() - pending_at_) / info_.channels);
+    const int n = std::min(have, frames - done);
+    std::memcpy(out + static_cast<std::size_t>(done) * info_.channels,
+                pending_.data() + pending_at_,
+                static_cast<std::size_t>(n) * info_.channels * sizeof(std::int16_t));
+    pending_at_ += static_cast<std::size_t>(n) * info_.channels;
+    done += n;
+  }
+  position_ += done;
+  return done;
+}
+
+}  // namespace mav::desktop
