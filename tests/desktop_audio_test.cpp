@@ -197,7 +197,7 @@ TEST(SoundStream, ASeekLandsOnTheExactSample) {
   EXPECT_EQ(info.rate, kFileRate);
   EXPECT_EQ(info.channels, 1);
   EXPECT_NEAR(info.length, 3.0, 1e-6);
-  SoundStream stream(info);
+  SoundStream stream(info.path);
   std::vector<std::int16_t> buf(3000);
   struct Case {
     double at;

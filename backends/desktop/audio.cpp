@@ -67,11 +67,16 @@ void AudioDevice::render(float* out, int frames) {
   reinterpret_cast<LPALCRENDERSAMPLESSOFT>(render_fn_)(device_, out, frames);
 }
 
-std::shared_ptr<const SoundInfo> AudioDevice::sound(const std::string& path) {
-  if (auto it = cache_.find(path); it != cache_.end()) return it->second;
-  auto info = std::make_shared<const SoundInfo>(probe_sound(path));
-  cache_[path] = info;
-  return info;
+std::shared_ptr<SoundProbe> AudioDevice::probe(const std::string& path) {
+  auto& p = cache_[path];
+  if (p == nullptr) p = std::make_shared<SoundProbe>(path);
+  return p;
+}
+
+std::shared_ptr<SoundProbe> AudioDevice::sound(const std::string& path) {
+  auto p = probe(path);
+  if (!p->error().empty()) throw engine::LoadError(p->error());
+  return p;
 }
 
 DesktopSound::DesktopSound(const AudioDevice& device) {
@@ -146,7 +151,7 @@ bool DesktopSound::refill_from(double seconds) {
   unqueue_all();
   if (stream_ == nullptr) {
     try {
-      stream_ = std::make_unique<SoundStream>(clip_->info());
+      stream_ = std::make_unique<SoundStream>(clip_->info().path);
     } catch (const engine::LoadError&) {
       return false;  // the file went away since the scene loaded: the channel stays silent
     }

@@ -20,14 +20,15 @@ namespace mav::desktop {
 // streams it through a decoder of its own.
 class DesktopSoundClip final : public platform::SoundClip {
  public:
-  DesktopSoundClip(std::string name, std::shared_ptr<const SoundInfo> info)
-      : name_(std::move(name)), info_(std::move(info)) {}
+  DesktopSoundClip(std::string name, std::shared_ptr<SoundProbe> probe)
+      : name_(std::move(name)), probe_(std::move(probe)) {}
   const std::string& name() const override { return name_; }
-  const SoundInfo& info() const { return *info_; }
+  // Waits for the file's probe if it is still running; a sound that failed is 0 s long.
+  const SoundInfo& info() const { return probe_->info(); }
 
  private:
   std::string name_;
-  std::shared_ptr<const SoundInfo> info_;
+  std::shared_ptr<SoundProbe> probe_;
 };
 
 // The OpenAL output: the default device, a loopback device that renders only when asked (for
@@ -47,8 +48,11 @@ class AudioDevice {
   // Loopback devices only: mixes the next frames into interleaved stereo floats.
   void render(float* out, int frames);
 
-  // Probed once per file and kept, so that every clip naming it shares what its header says.
-  std::shared_ptr<const SoundInfo> sound(const std::string& path);
+  // One probe per file, kept, so that every clip naming it shares what its header says; not
+  // run yet.
+  std::shared_ptr<SoundProbe> probe(const std::string& path);
+  // The file's probe, run now. Throws engine::LoadError naming the file.
+  std::shared_ptr<SoundProbe> sound(const std::string& path);
 
  private:
   AudioDevice() = default;
@@ -57,7 +61,7 @@ class AudioDevice {
   ALCcontext* context_ = nullptr;
   bool loopback_ = false;
   void* render_fn_ = nullptr;
-  std::map<std::string, std::shared_ptr<const SoundInfo>> cache_;
+  std::map<std::string, std::shared_ptr<SoundProbe>> cache_;
 };
 
 // One sound channel: an OpenAL source fed through a short queue of buffers by a decoder of

@@ -18,6 +18,7 @@
 #include "backends/desktop/text.h"
 #include "backends/desktop/thread_latency.h"
 #include "backends/desktop/window.h"
+#include "engine/exit_status.h"
 #include "engine/launch.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
@@ -60,10 +61,35 @@ struct StopRequested {};
 constexpr auto kWindowWait = std::chrono::milliseconds(12);
 constexpr auto kScriptWait = std::chrono::seconds(5);
 
+// Thrown out of a scripted run when a media file still being opened when the window showed
+// the first picture turns out unusable.
+struct MediaRefused {};
+
+// The media files the backend still opens once the first picture is up: the scene does not run
+// past its first frame with a file that cannot be played.
+class LoadingCheck {
+ public:
+  LoadingCheck(const std::string& scene, engine::Backend& backend)
+      : scene_(scene), backend_(backend) {}
+  bool ok() {
+    if (!done_) {
+      done_ = true;
+      ok_ = engine::finish_loading_reporting(scene_, backend_, std::cerr);
+    }
+    return ok_;
+  }
+
+ private:
+  const std::string& scene_;
+  engine::Backend& backend_;
+  bool done_ = false;
+  bool ok_ = true;
+};
+
 class DesktopHooks final : public engine::ScriptHooks {
  public:
-  DesktopHooks(EventPump& pump, SceneRenderer& renderer, SDL_Renderer* sdl)
-      : pump_(pump), renderer_(renderer), sdl_(sdl) {}
+  DesktopHooks(EventPump& pump, SceneRenderer& renderer, SDL_Renderer* sdl, LoadingCheck& loading)
+      : pump_(pump), renderer_(renderer), sdl_(sdl), loading_(loading) {}
 
   void before_frame(engine::Runtime& rt) override {
     if (!pump_.pump(rt, false) || g_stop) throw StopRequested{};
@@ -72,6 +98,7 @@ class DesktopHooks final : public engine::ScriptHooks {
     if (renderer_.draw(rt.scene(), Clock::now() + kScriptWait, pump_.take_redraw())) {
       SDL_RenderPresent(sdl_);
     }
+    if (!loading_.ok()) throw MediaRefused{};
   }
   bool command(const engine::ScriptCommand& c, engine::Runtime& rt, std::string& error) override {
     if (c.verb != "screenshot") return ScriptHooks::command(c, rt, error);
@@ -82,6 +109,7 @@ class DesktopHooks final : public engine::ScriptHooks {
   EventPump& pump_;
   SceneRenderer& renderer_;
   SDL_Renderer* sdl_;
+  LoadingCheck& loading_;
 };
 
 // The sound device, or none. Without a sound card libasound and OpenAL write their own complaints
@@ -104,7 +132,7 @@ std::unique_ptr<AudioDevice> open_audio() {
 }
 
 int play(engine::Runtime& rt, EventPump& pump, SceneRenderer& renderer, Window& window,
-         DesktopScreen& screen) {
+         DesktopScreen& screen, LoadingCheck& loading) {
   ask_for_short_slices();
   Clock::time_point last = Clock::now();
   while (!g_stop) {
@@ -118,6 +146,7 @@ int play(engine::Runtime& rt, EventPump& pump, SceneRenderer& renderer, Window& 
     if (renderer.draw(rt.scene(), Clock::now() + kWindowWait, pump.take_redraw())) {
       SDL_RenderPresent(window.renderer());
     }
+    if (!loading.ok()) return exit_status::kBadInput;
     const int cap = screen.frame_cap();
     if (cap > 0) std::this_thread::sleep_until(start + std::chrono::microseconds(1000000 / cap));
   }
@@ -189,16 +218,21 @@ int run_desktop(const DesktopOptions& options) {
     engine::install_scene(*loaded, rt);
     SceneRenderer renderer(window->renderer(), text);
     EventPump pump;
+    LoadingCheck loading(options.scene, backend);
     if (script) {
-      DesktopHooks hooks(pump, renderer, window->renderer());
+      DesktopHooks hooks(pump, renderer, window->renderer(), loading);
       try {
         status = engine::run_script(*script, rt, std::cout, std::cerr, hooks);
       } catch (const StopRequested&) {
         status = 0;
+      } catch (const MediaRefused&) {
+        status = exit_status::kBadInput;
       }
+      // A script that runs no frame still must not end well with a file that cannot be played.
+      if (status == 0 && !loading.ok()) status = exit_status::kBadInput;
     } else {
       rt.start();
-      status = play(rt, pump, renderer, *window, backend.desktop_screen());
+      status = play(rt, pump, renderer, *window, backend.desktop_screen(), loading);
     }
     backend.desktop_screen().attach(nullptr);
   }

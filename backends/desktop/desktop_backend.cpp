@@ -58,7 +58,24 @@ std::unique_ptr<platform::MovieClip> DesktopBackend::load_movie_clip(
 std::unique_ptr<platform::SoundClip> DesktopBackend::load_sound_clip(
     const engine::SoundClipDesc& desc) {
   if (desc.file.empty()) throw engine::LoadError("the sound clip names no file");
-  return std::make_unique<DesktopSoundClip>(desc.name, audio_->sound(desc.file));
+  // Probing every sound file took most of the launch: they are probed in the background while
+  // the window opens, and a channel that needs one first probes it itself.
+  auto probe = audio_->probe(desc.file);
+  if (opener_ == nullptr)
+    opener_ = std::make_unique<BackgroundOpener>(BackgroundOpener::default_threads());
+  opener_->submit([probe] { probe->info(); });
+  pending_sounds_.push_back({desc.name, probe});
+  return std::make_unique<DesktopSoundClip>(desc.name, probe);
+}
+
+std::vector<engine::MediaProblem> DesktopBackend::finish_loading() {
+  std::vector<engine::MediaProblem> problems;
+  for (const auto& p : pending_sounds_) {
+    if (!p.probe->error().empty()) problems.push_back({"sound_clips", p.name, p.probe->error()});
+  }
+  pending_sounds_.clear();
+  opener_.reset();
+  return problems;
 }
 
 std::unique_ptr<platform::Picture> DesktopBackend::load_picture(const std::string& name,

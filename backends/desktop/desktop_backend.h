@@ -4,8 +4,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backends/desktop/audio.h"
+#include "backends/desktop/background_opener.h"
 #include "backends/desktop/video_clip.h"
 #include "backends/desktop/window.h"
 #include "engine/backend.h"
@@ -31,6 +33,9 @@ class DesktopBackend final : public engine::Backend {
   platform::AudioListener& listener() override { return listener_; }
   platform::Screen& screen() override { return screen_; }
 
+  // The sound files probed in the background since the scene loaded.
+  std::vector<engine::MediaProblem> finish_loading() override;
+
   DesktopScreen& desktop_screen() { return screen_; }
   AudioDevice& audio() { return *audio_; }
 
@@ -41,6 +46,13 @@ class DesktopBackend final : public engine::Backend {
   DesktopScreen screen_;
   // Probed once per file, whatever number of clips names it.
   std::map<std::string, std::shared_ptr<VideoSource>> videos_;
+  struct PendingSound {
+    std::string name;
+    std::shared_ptr<SoundProbe> probe;
+  };
+  std::vector<PendingSound> pending_sounds_;
+  // Last: its threads end before the probes they run go.
+  std::unique_ptr<BackgroundOpener> opener_;
 };
 
 }  // namespace mav::desktop

@@ -22,26 +22,9 @@ std::int64_t start_pts(const AVStream* st) {
 }  // namespace
 
 SoundInfo probe_sound(const std::string& path) {
-  SoundInfo info;
-  info.path = path;
-  {
-    MediaInput in(path);
-    const int index = in.best_stream(AVMEDIA_TYPE_AUDIO, "sound");
-    const AVStream* st = in.format()->streams[index];
-    const AVCodecParameters* par = st->codecpar;
-    if (par->sample_rate <= 0 || par->ch_layout.nb_channels <= 0) {
-      throw engine::LoadError(path + ": no sample rate or channels");
-    }
-    info.rate = par->sample_rate;
-    info.channels = par->ch_layout.nb_channels == 1 ? 1 : 2;
-    if (st->duration != AV_NOPTS_VALUE && st->duration > 0) {
-      info.length = static_cast<double>(st->duration) * av_q2d(st->time_base);
-    } else if (in.format()->duration != AV_NOPTS_VALUE && in.format()->duration > 0) {
-      info.length = static_cast<double>(in.format()->duration) / AV_TIME_BASE;
-    }
-  }
   // The decoder must open and give samples, so that a broken file is refused at load time.
-  SoundStream stream(info);
+  SoundStream stream(path);
+  SoundInfo info = stream.info();
   std::array<std::int16_t, 4096> buf{};
   const int step = static_cast<int>(buf.size()) / info.channels;
   std::int64_t frames = stream.read(buf.data(), 1);
@@ -54,21 +37,68 @@ SoundInfo probe_sound(const std::string& path) {
   return info;
 }
 
-SoundStream::SoundStream(const SoundInfo& info)
-    : info_(info), in_(info.path), frame_(make_frame()), packet_(make_packet()) {
-  stream_ = in_.best_stream(AVMEDIA_TYPE_AUDIO, "sound");
-  const AVCodecParameters* par = in_.format()->streams[stream_]->codecpar;
+const SoundInfo& SoundProbe::info() {
+  if (state_.load(std::memory_order_acquire) == State::done) return info_;
+  std::unique_lock lock(mutex_);
+  if (state_.load() == State::queued) {
+    state_.store(State::running);
+    lock.unlock();
+    SoundInfo info;
+    std::string error;
+    try {
+      info = probe_sound(path_);
+    } catch (const std::exception& e) {
+      info = SoundInfo{path_, 0, 0, 0};
+      error = e.what();
+    }
+    lock.lock();
+    info_ = std::move(info);
+    error_ = std::move(error);
+    state_.store(State::done, std::memory_order_release);
+    done_.notify_all();
+    return info_;
+  }
+  done_.wait(lock, [this] { return state_.load() == State::done; });
+  return info_;
+}
+
+SoundStream::SoundStream(const std::string& path)
+    : in_(path), frame_(make_frame()), packet_(make_packet()) {
+  info_.path = path;
+  AVFormatContext* fmt = in_.format();
+  // Most sound files say all a decoder needs in their header; reading the stream information
+  // (several milliseconds a file, which every sound of a scene pays at launch) is left to
+  // those that do not.
+  stream_ = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  auto complete = [&] {
+    if (stream_ < 0) return false;
+    const AVCodecParameters* par = fmt->streams[stream_]->codecpar;
+    return par->codec_id != AV_CODEC_ID_NONE && par->sample_rate > 0 &&
+           par->ch_layout.nb_channels > 0;
+  };
+  if (!complete()) stream_ = in_.best_stream(AVMEDIA_TYPE_AUDIO, "sound");
+  const AVStream* st = fmt->streams[stream_];
+  const AVCodecParameters* par = st->codecpar;
   const AVCodec* dec = avcodec_find_decoder(par->codec_id);
+  if (dec == nullptr) {
+    throw engine::LoadError(path + ": no decoder for its sound codec " +
+                            avcodec_get_name(par->codec_id));
+  }
   codec_.reset(avcodec_alloc_context3(dec));
   if (codec_ == nullptr || avcodec_parameters_to_context(codec_.get(), par) < 0 ||
       avcodec_open2(codec_.get(), dec, nullptr) < 0) {
-    throw engine::LoadError(info.path + ": cannot open the sound decoder");
+    throw engine::LoadError(path + ": cannot open the sound decoder");
   }
   if (codec_->sample_rate <= 0 || codec_->ch_layout.nb_channels <= 0) {
-    throw engine::LoadError(info.path + ": no sample rate or channels");
+    throw engine::LoadError(path + ": no sample rate or channels");
   }
   info_.rate = codec_->sample_rate;
   info_.channels = codec_->ch_layout.nb_channels == 1 ? 1 : 2;
+  if (st->duration != AV_NOPTS_VALUE && st->duration > 0) {
+    info_.length = static_cast<double>(st->duration) * av_q2d(st->time_base);
+  } else if (fmt->duration != AV_NOPTS_VALUE && fmt->duration > 0) {
+    info_.length = static_cast<double>(fmt->duration) / AV_TIME_BASE;
+  }
   AVChannelLayout out_layout;
   av_channel_layout_default(&out_layout, info_.channels);
   SwrContext* raw = nullptr;
@@ -77,7 +107,7 @@ SoundStream::SoundStream(const SoundInfo& info)
                           codec_->sample_fmt, codec_->sample_rate, 0, nullptr);
   swr_.reset(raw);
   if (r < 0 || swr_init(swr_.get()) < 0) {
-    throw engine::LoadError(info.path + ": cannot convert the sound");
+    throw engine::LoadError(path + ": cannot convert the sound");
   }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,13 +24,39 @@ struct SoundInfo {
 // decoding the rest. Throws engine::LoadError naming the file.
 SoundInfo probe_sound(const std::string& path);
 
+// A sound file's probe, shared by every clip that names it: run by a background opener while
+// the window opens or, when a channel needs the sound first, by the caller itself.
+class SoundProbe {
+ public:
+  explicit SoundProbe(std::string path) : path_(std::move(path)) {}
+  // Runs the probe unless it has run or is running elsewhere, and waits for it. Never throws: a
+  // sound that cannot be played has a length of 0 and its error.
+  const SoundInfo& info();
+  // Empty, or what made the probe fail.
+  const std::string& error() {
+    info();
+    return error_;
+  }
+
+ private:
+  enum class State { queued, running, done };
+  std::string path_;
+  std::atomic<State> state_{State::queued};
+  std::mutex mutex_;
+  std::condition_variable done_;
+  SoundInfo info_;
+  std::string error_;
+};
+
 // A decoder over one sound file that hands out 16-bit PCM (mono or stereo, at the file's own
 // rate) from any time of it. Only a packet's worth of samples is held at once, whatever the
 // sound's length.
 class SoundStream {
  public:
   // Throws engine::LoadError naming the file.
-  explicit SoundStream(const SoundInfo& info);
+  explicit SoundStream(const std::string& path);
+  // What the stream's header says (the length is 0 where it says none).
+  const SoundInfo& info() const { return info_; }
 
   // The next read starts at this time (clamped to the start), exactly to the sample.
   void seek(double seconds);
