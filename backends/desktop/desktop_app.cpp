@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "backends/desktop/desktop_backend.h"
@@ -132,7 +133,7 @@ std::unique_ptr<AudioDevice> open_audio() {
 }
 
 int play(engine::Runtime& rt, EventPump& pump, SceneRenderer& renderer, Window& window,
-         DesktopScreen& screen, LoadingCheck& loading) {
+         DesktopScreen& screen, LoadingCheck& loading, const DesktopOptions& options) {
   ask_for_short_slices();
   Clock::time_point last = Clock::now();
   while (!g_stop) {
@@ -143,10 +144,11 @@ int play(engine::Runtime& rt, EventPump& pump, SceneRenderer& renderer, Window& 
     last = start;
     rt.frame(dt);
     // A frame that looks as the last one is not drawn again: the screen already shows it.
-    if (renderer.draw(rt.scene(), Clock::now() + kWindowWait, pump.take_redraw())) {
-      SDL_RenderPresent(window.renderer());
-    }
+    const bool presented =
+        renderer.draw(rt.scene(), Clock::now() + kWindowWait, pump.take_redraw());
+    if (presented) SDL_RenderPresent(window.renderer());
     if (!loading.ok()) return exit_status::kBadInput;
+    if (options.after_frame && !options.after_frame(rt, window.renderer(), presented)) break;
     const int cap = screen.frame_cap();
     if (cap > 0) std::this_thread::sleep_until(start + std::chrono::microseconds(1000000 / cap));
   }
@@ -169,19 +171,33 @@ int run_desktop(const DesktopOptions& options) {
 
   std::unique_ptr<AudioDevice> audio = options.silent ? AudioDevice::silent() : open_audio();
   DesktopBackend backend(std::move(audio), say);
-  auto loaded = engine::load_scene_reporting(options.scene, backend, std::cerr);
-  if (!loaded) return 2;
+  // The scene loads (its videos and pictures checked) while the window opens: each takes a
+  // good part of the launch.
+  std::unique_ptr<engine::LoadedScene> loaded;
+  std::ostringstream load_errors;
+  std::thread loader(
+      [&] { loaded = engine::load_scene_reporting(options.scene, backend, load_errors); });
 
   std::unique_ptr<SdlLibrary> sdl;
   std::unique_ptr<Window> window;
+  std::string window_error;
   try {
     sdl = std::make_unique<SdlLibrary>();
     window = std::make_unique<Window>(WindowOptions{false, options.hidden, true});
-    say("drawing with " + window->renderer_name());
   } catch (const std::exception& e) {
-    say(e.what());
+    window_error = e.what();
+  }
+  loader.join();
+  // A bad scene is reported as before, whether a window could open or not.
+  if (!loaded) {
+    std::cerr << load_errors.str() << std::flush;
+    return 2;
+  }
+  if (window == nullptr) {
+    say(window_error);
     return 1;
   }
+  say("drawing with " + window->renderer_name());
   TextRenderer text(loaded->scene->text_style.font);
   if (std::string error; !text.usable(error)) {
     say(error);
@@ -232,7 +248,7 @@ int run_desktop(const DesktopOptions& options) {
       if (status == 0 && !loading.ok()) status = exit_status::kBadInput;
     } else {
       rt.start();
-      status = play(rt, pump, renderer, *window, backend.desktop_screen(), loading);
+      status = play(rt, pump, renderer, *window, backend.desktop_screen(), loading, options);
     }
     backend.desktop_screen().attach(nullptr);
   }

@@ -1,6 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <string>
+
+struct SDL_Renderer;
+
+namespace mav::engine {
+class Runtime;
+}
 
 namespace mav::desktop {
 
@@ -12,6 +19,9 @@ struct DesktopOptions {
   std::string store;
   bool hidden = false;  // no visible window
   bool silent = false;  // no sound device, even when there is one
+  // For the benchmarks: called after every frame of an interactive run with whether it was
+  // presented; returning false ends the run.
+  std::function<bool(engine::Runtime&, SDL_Renderer*, bool presented)> after_frame;
 };
 
 // Plays the scene in a window until the viewer closes it (or the script ends). Returns the exit
