@@ -228,7 +228,7 @@ void write_movie(const std::string& path, const MovieDesc& desc) {
   enc->gop_size = desc.keyframe_interval > 0
                       ? desc.keyframe_interval
                       : std::max(1, static_cast<int>(std::lround(desc.frame_rate)));
-  enc->max_b_frames = 0;
+  enc->max_b_frames = desc.b_frames;
   enc->thread_count = 1;
   if (out->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   AVDictionary* opts = nullptr;
@@ -236,7 +236,8 @@ void write_movie(const std::string& path, const MovieDesc& desc) {
     av_dict_set(&opts, "preset", desc.preset.c_str(), 0);
     av_dict_set(&opts, "crf", std::to_string(desc.crf).c_str(), 0);
     // Keyframes exactly every gop_size frames keep seeking cheap and predictable.
-    av_dict_set(&opts, "x264-params", "scenecut=0:bframes=0", 0);
+    const std::string params = "scenecut=0:bframes=" + std::to_string(desc.b_frames);
+    av_dict_set(&opts, "x264-params", params.c_str(), 0);
   } else {
     enc->bit_rate = static_cast<int64_t>(desc.width) * desc.height * 4;
   }

@@ -35,6 +35,44 @@ double screen_angle(platform::Quat q) {
   return -radians * 180.0 / M_PI;
 }
 
+// The part of the screen a node may cover: its rect, or for a turned one the circle the rect
+// sweeps about its pivot; widened for what is drawn past the rect (a slider's knob, a line of
+// text taller than its rect) and by a pixel or two for filtering at the edges.
+SDL_FRect bounds_of(const engine::Node& n) {
+  SDL_FRect r = to_sdl(n.rect());
+  if (n.kind() == engine::NodeKind::Slider) {
+    r.x -= r.h / 2;
+    r.w += r.h;
+  }
+  if (n.kind() == engine::NodeKind::Text) {
+    const float h = std::max(r.h, n.font_size() * 2);
+    r.y -= (h - r.h) / 2;
+    r.h = h;
+  }
+  if (screen_angle(n.rotation()) != 0) {
+    const float px = r.x + n.pivot().x * r.w, py = r.y + (1 - n.pivot().y) * r.h;
+    const float dx = std::max(px - r.x, r.x + r.w - px), dy = std::max(py - r.y, r.y + r.h - py);
+    const float radius = std::sqrt(dx * dx + dy * dy);
+    r = {px - radius, py - radius, 2 * radius, 2 * radius};
+  }
+  constexpr float kMargin = 2;
+  return {r.x - kMargin, r.y - kMargin, r.w + 2 * kMargin, r.h + 2 * kMargin};
+}
+
+SDL_FRect united(const SDL_FRect& a, const SDL_FRect& b) {
+  if (a.w <= 0 || a.h <= 0) return b;
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool meets(const SDL_FRect& a, const SDL_Rect& b) {
+  return a.x < b.x + b.w && a.x + a.w > b.x && a.y < b.y + b.h && a.y + a.h > b.y;
+}
+
+// Past this share of the screen a partial draw saves too little to be worth the bookkeeping.
+constexpr float kPartialShare = 0.25f;
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, TextRenderer& text)
@@ -56,8 +94,11 @@ std::uint64_t SceneRenderer::look(const engine::Scene& scene, Clock::time_point 
     for (size_t k = 0; k < n; ++k) h = (h ^ b[k]) * 1099511628211ull;
   };
   auto mix_value = [&mix](const auto& v) { mix(&v, sizeof v); };
+  now_.clear();
   for (const engine::Node* n : scene.draw_order()) {
     if (n->kind() == engine::NodeKind::Object || !n->active_in_hierarchy()) continue;
+    const std::uint64_t before = h;
+    h = 1469598103934665603ull;
     mix_value(n);
     mix_value(n->rect());
     mix_value(n->color());
@@ -92,25 +133,118 @@ std::uint64_t SceneRenderer::look(const engine::Scene& scene, Clock::time_point 
       case engine::NodeKind::Object:
         break;
     }
+    now_.push_back({n, h, bounds_of(*n)});
+    h = (before ^ h) * 1099511628211ull;
   }
   return h;
+}
+
+bool SceneRenderer::clips_exactly(const engine::Node& n) {
+  using engine::NodeKind;
+  if (screen_angle(n.rotation()) != 0) return false;
+  switch (n.kind()) {
+    case NodeKind::View:  // made at its size on the output, copied 1:1
+    case NodeKind::Slider:
+    case NodeKind::Scrollbar:
+      return true;
+    case NodeKind::Image: {
+      if (n.picture() == nullptr) return true;
+      SDL_Texture* t = picture_texture(n.picture());
+      int w = 0, h = 0;
+      if (t == nullptr || SDL_QueryTexture(t, nullptr, nullptr, &w, &h) != 0) return true;
+      float sx = 1, sy = 1;
+      SDL_RenderGetScale(renderer_, &sx, &sy);
+      const engine::Rect r = n.rect();
+      return std::fabs(r.w * sx - static_cast<float>(w)) < 0.01f &&
+             std::fabs(r.h * sy - static_cast<float>(h)) < 0.01f;
+    }
+    case NodeKind::Text:
+    case NodeKind::Object:
+      return false;
+  }
+  return false;
+}
+
+std::optional<SDL_Rect> SceneRenderer::damage() {
+  // Only where what was drawn stays on the screen between frames: SDL's own renderer draws into
+  // the window's surface, which keeps it; an accelerated renderer's back buffer does not, and
+  // there the drawing costs the CPU little.
+  if (!scale_on_cpu_ || last_.size() != now_.size()) return std::nullopt;
+  SDL_FRect area{};
+  for (size_t k = 0; k < now_.size(); ++k) {
+    if (now_[k].node != last_[k].node) return std::nullopt;  // shown, hidden or restacked
+    if (now_[k].look == last_[k].look) continue;
+    area = united(area, united(last_[k].bounds, now_[k].bounds));
+  }
+  // A picture scaled as it is copied, cut by the part's edge, would be sampled from slightly
+  // other source pixels than when drawn whole, and show a seam: such elements are drawn whole.
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const Drawn& d : now_) {
+      const SDL_FRect u = united(area, d.bounds);
+      if (u.x == area.x && u.y == area.y && u.w == area.w && u.h == area.h) continue;
+      const SDL_Rect probe{
+          static_cast<int>(std::floor(area.x)), static_cast<int>(std::floor(area.y)),
+          static_cast<int>(std::ceil(area.w)) + 1, static_cast<int>(std::ceil(area.h)) + 1};
+      if (!meets(d.bounds, probe) || clips_exactly(*d.node)) continue;
+      area = u;
+      grew = true;
+    }
+  }
+  const float x0 = std::max(area.x, 0.0f), y0 = std::max(area.y, 0.0f);
+  const float x1 = std::min(area.x + area.w, static_cast<float>(kLogicalWidth));
+  const float y1 = std::min(area.y + area.h, static_cast<float>(kLogicalHeight));
+  if (x1 <= x0 || y1 <= y0) return std::nullopt;
+  if ((x1 - x0) * (y1 - y0) > kPartialShare * kLogicalWidth * kLogicalHeight) return std::nullopt;
+  const int left = static_cast<int>(std::floor(x0)), top = static_cast<int>(std::floor(y0));
+  return SDL_Rect{left, top, static_cast<int>(std::ceil(x1)) - left,
+                  static_cast<int>(std::ceil(y1)) - top};
 }
 
 bool SceneRenderer::draw(const engine::Scene& scene, Clock::time_point deadline, bool redraw) {
   const std::uint64_t now = look(scene, deadline);
   if (drawn_ && !redraw && now == last_look_) return false;
+  const std::optional<SDL_Rect> part = drawn_ && !redraw ? damage() : std::nullopt;
   last_look_ = now;
   drawn_ = true;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  for (const engine::Node* n : scene.draw_order()) {
-    if (n->active_in_hierarchy()) draw_node(*n);
+  elements_drawn_ = 0;
+  if (part) {
+    // Only small elements changed (a turning indicator, a fading hint): the rest of the screen
+    // keeps its picture, and what covers the changed part is drawn again over it.
+    SDL_RenderSetClipRect(renderer_, &*part);
+    SDL_RenderFillRect(renderer_, &*part);
+    for (const Drawn& d : now_) {
+      if (!meets(d.bounds, *part)) continue;
+      draw_node(*d.node);
+      ++elements_drawn_;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    last_damage_ = *part;
+    ++partial_draws_;
+  } else {
+    SDL_RenderClear(renderer_);
+    for (const Drawn& d : now_) {
+      draw_node(*d.node);
+      ++elements_drawn_;
+    }
+    last_damage_ = {0, 0, kLogicalWidth, kLogicalHeight};
+    ++full_draws_;
   }
+  last_.swap(now_);
   return true;
 }
 
 void SceneRenderer::fill(SDL_FRect r, platform::Color c, double angle, const SDL_FPoint* centre) {
   if (c.a <= 0) return;
+  if (angle == 0) {
+    // A plain rectangle: SDL's own renderer clips it exactly, where a scaled one-pixel texture
+    // cut to a small part of the screen would lose its last source pixel.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+    SDL_RenderFillRectF(renderer_, &r);
+    return;
+  }
   tint(white_.get(), c);
   SDL_RenderCopyExF(renderer_, white_.get(), nullptr, &r, angle, centre, SDL_FLIP_NONE);
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backends/desktop/ffmpeg_handles.h"
 #include "backends/desktop/plane_scaler.h"
@@ -38,6 +39,13 @@ class SceneRenderer {
   long views_drawn() const { return views_drawn_; }
   long views_late() const { return views_late_; }
 
+  // Draws so far of the whole screen and of a part of it (where only small elements changed),
+  // the part the last one drew (logical pixels, origin top-left) and the elements it drew.
+  long full_draws() const { return full_draws_; }
+  long partial_draws() const { return partial_draws_; }
+  SDL_Rect last_damage() const { return last_damage_; }
+  long elements_drawn() const { return elements_drawn_; }
+
  private:
   struct TextTexture {
     bool made = false;
@@ -58,8 +66,23 @@ class SceneRenderer {
     int matrix = -1, full_range = -1;  // the colours the converter is set up for
   };
 
-  // What the scene looks like, as a number that changes when any drawn property does.
+  // An element as it was drawn: what it looked like (a number that changes when any drawn
+  // property does) and the part of the screen it may cover.
+  struct Drawn {
+    const engine::Node* node = nullptr;
+    std::uint64_t look = 0;
+    SDL_FRect bounds{};
+  };
+
+  // What the scene looks like, as a number that changes when any drawn property does; fills
+  // now_ with every element's look.
   std::uint64_t look(const engine::Scene& scene, Clock::time_point deadline);
+  // The part of the screen to draw again when only a few small elements changed since the last
+  // draw; none when the whole screen is to be drawn.
+  std::optional<SDL_Rect> damage();
+  // Whether drawing the node cut to a part of the screen gives exactly the pixels of drawing
+  // it whole.
+  bool clips_exactly(const engine::Node& n);
   void draw_node(const engine::Node& n);
   void draw_view(const engine::Node& n, SDL_FRect dst);
   // The view's texture showing frame f: the frame as it is, in YUV, for a renderer that scales
@@ -81,6 +104,9 @@ class SceneRenderer {
   long views_drawn_ = 0, views_late_ = 0;
   std::uint64_t last_look_ = 0;
   bool drawn_ = false;
+  std::vector<Drawn> last_, now_;
+  long full_draws_ = 0, partial_draws_ = 0, elements_drawn_ = 0;
+  SDL_Rect last_damage_{};
 };
 
 }  // namespace mav::desktop
