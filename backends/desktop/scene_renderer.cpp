@@ -147,17 +147,9 @@ bool SceneRenderer::clips_exactly(const engine::Node& n) {
     case NodeKind::Slider:
     case NodeKind::Scrollbar:
       return true;
-    case NodeKind::Image: {
-      if (n.picture() == nullptr) return true;
-      SDL_Texture* t = picture_texture(n.picture());
-      int w = 0, h = 0;
-      if (t == nullptr || SDL_QueryTexture(t, nullptr, nullptr, &w, &h) != 0) return true;
-      float sx = 1, sy = 1;
-      SDL_RenderGetScale(renderer_, &sx, &sy);
-      const engine::Rect r = n.rect();
-      return std::fabs(r.w * sx - static_cast<float>(w)) < 0.01f &&
-             std::fabs(r.h * sy - static_cast<float>(h)) < 0.01f;
-    }
+    case NodeKind::Image:
+      // A fill, or a picture made at its size on the output and copied 1:1.
+      return n.picture() == nullptr || sized_texture(n, to_sdl(n.rect())).second;
     case NodeKind::Text:
     case NodeKind::Object:
       return false;
@@ -165,62 +157,89 @@ bool SceneRenderer::clips_exactly(const engine::Node& n) {
   return false;
 }
 
-std::optional<SDL_Rect> SceneRenderer::damage() {
+std::vector<SDL_Rect> SceneRenderer::damage() {
   // Only where what was drawn stays on the screen between frames: SDL's own renderer draws into
   // the window's surface, which keeps it; an accelerated renderer's back buffer does not, and
   // there the drawing costs the CPU little.
-  if (!scale_on_cpu_ || last_.size() != now_.size()) return std::nullopt;
-  SDL_FRect area{};
+  if (!scale_on_cpu_ || last_.size() != now_.size()) return {};
+  std::vector<SDL_FRect> areas;
   for (size_t k = 0; k < now_.size(); ++k) {
-    if (now_[k].node != last_[k].node) return std::nullopt;  // shown, hidden or restacked
-    if (now_[k].look == last_[k].look) continue;
-    area = united(area, united(last_[k].bounds, now_[k].bounds));
+    if (now_[k].node != last_[k].node) return {};  // shown, hidden or restacked
+    if (now_[k].look != last_[k].look) areas.push_back(united(last_[k].bounds, now_[k].bounds));
   }
-  // A picture scaled as it is copied, cut by the part's edge, would be sampled from slightly
-  // other source pixels than when drawn whole, and show a seam: such elements are drawn whole.
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (const Drawn& d : now_) {
-      const SDL_FRect u = united(area, d.bounds);
-      if (u.x == area.x && u.y == area.y && u.w == area.w && u.h == area.h) continue;
-      const SDL_Rect probe{
-          static_cast<int>(std::floor(area.x)), static_cast<int>(std::floor(area.y)),
-          static_cast<int>(std::ceil(area.w)) + 1, static_cast<int>(std::ceil(area.h)) + 1};
-      if (!meets(d.bounds, probe) || clips_exactly(*d.node)) continue;
-      area = u;
-      grew = true;
+  auto overlap = [](const SDL_FRect& a, const SDL_FRect& b) {
+    return a.x < b.x + b.w && a.x + a.w > b.x && a.y < b.y + b.h && a.y + a.h > b.y;
+  };
+  auto inside = [](const SDL_FRect& in, const SDL_FRect& out) {
+    return in.x >= out.x && in.y >= out.y && in.x + in.w <= out.x + out.w &&
+           in.y + in.h <= out.y + out.h;
+  };
+  // A picture scaled as it is copied, cut by a part's edge, would be sampled from slightly other
+  // source pixels than when drawn whole, and show a seam: such elements are drawn whole. Parts
+  // that meet become one.
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (SDL_FRect& area : areas) {
+      for (const Drawn& d : now_) {
+        if (!overlap(d.bounds, area) || inside(d.bounds, area) || clips_exactly(*d.node)) continue;
+        area = united(area, d.bounds);
+        changed = true;
+      }
+    }
+    for (size_t i = 0; i < areas.size(); ++i) {
+      for (size_t j = i + 1; j < areas.size(); ++j) {
+        if (!overlap(areas[i], areas[j])) continue;
+        areas[i] = united(areas[i], areas[j]);
+        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+        changed = true;
+        --j;
+      }
     }
   }
-  const float x0 = std::max(area.x, 0.0f), y0 = std::max(area.y, 0.0f);
-  const float x1 = std::min(area.x + area.w, static_cast<float>(kLogicalWidth));
-  const float y1 = std::min(area.y + area.h, static_cast<float>(kLogicalHeight));
-  if (x1 <= x0 || y1 <= y0) return std::nullopt;
-  if ((x1 - x0) * (y1 - y0) > kPartialShare * kLogicalWidth * kLogicalHeight) return std::nullopt;
-  const int left = static_cast<int>(std::floor(x0)), top = static_cast<int>(std::floor(y0));
-  return SDL_Rect{left, top, static_cast<int>(std::ceil(x1)) - left,
-                  static_cast<int>(std::ceil(y1)) - top};
+  std::vector<SDL_Rect> parts;
+  float total = 0;
+  for (const SDL_FRect& a : areas) {
+    const float x0 = std::max(a.x, 0.0f), y0 = std::max(a.y, 0.0f);
+    const float x1 = std::min(a.x + a.w, static_cast<float>(kLogicalWidth));
+    const float y1 = std::min(a.y + a.h, static_cast<float>(kLogicalHeight));
+    if (x1 <= x0 || y1 <= y0) continue;
+    total += (x1 - x0) * (y1 - y0);
+    const int left = static_cast<int>(std::floor(x0)), top = static_cast<int>(std::floor(y0));
+    parts.push_back(
+        {left, top, static_cast<int>(std::ceil(x1)) - left, static_cast<int>(std::ceil(y1)) - top});
+  }
+  if (total > kPartialShare * kLogicalWidth * kLogicalHeight) return {};
+  return parts;
 }
 
 bool SceneRenderer::draw(const engine::Scene& scene, Clock::time_point deadline, bool redraw) {
   const std::uint64_t now = look(scene, deadline);
   if (drawn_ && !redraw && now == last_look_) return false;
-  const std::optional<SDL_Rect> part = drawn_ && !redraw ? damage() : std::nullopt;
+  const std::vector<SDL_Rect> parts = drawn_ && !redraw ? damage() : std::vector<SDL_Rect>{};
   last_look_ = now;
   drawn_ = true;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   elements_drawn_ = 0;
-  if (part) {
+  if (!parts.empty()) {
     // Only small elements changed (a turning indicator, a fading hint): the rest of the screen
-    // keeps its picture, and what covers the changed part is drawn again over it.
-    SDL_RenderSetClipRect(renderer_, &*part);
-    SDL_RenderFillRect(renderer_, &*part);
-    for (const Drawn& d : now_) {
-      if (!meets(d.bounds, *part)) continue;
-      draw_node(*d.node);
-      ++elements_drawn_;
+    // keeps its picture, and what covers the changed parts is drawn again over it.
+    SDL_FRect bound{};
+    for (const SDL_Rect& part : parts) {
+      SDL_RenderSetClipRect(renderer_, &part);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderFillRect(renderer_, &part);
+      for (const Drawn& d : now_) {
+        if (!meets(d.bounds, part)) continue;
+        draw_node(*d.node);
+        ++elements_drawn_;
+      }
+      bound = united(bound, SDL_FRect{static_cast<float>(part.x), static_cast<float>(part.y),
+                                      static_cast<float>(part.w), static_cast<float>(part.h)});
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    last_damage_ = *part;
+    last_damage_ = {static_cast<int>(bound.x), static_cast<int>(bound.y), static_cast<int>(bound.w),
+                    static_cast<int>(bound.h)};
     ++partial_draws_;
   } else {
     SDL_RenderClear(renderer_);
@@ -258,6 +277,32 @@ SDL_Texture* SceneRenderer::picture_texture(const platform::Picture* p) {
   return (pictures_[p] = std::move(t)).get();
 }
 
+std::pair<SDL_Texture*, bool> SceneRenderer::sized_texture(const engine::Node& n,
+                                                           const SDL_FRect& dst) {
+  SDL_Texture* own = picture_texture(n.picture());
+  const auto* dp = dynamic_cast<const DesktopPicture*>(n.picture());
+  if (!scale_on_cpu_ || own == nullptr || dp == nullptr) return {own, false};
+  // The size SDL's renderer gives the rect on the output.
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  const int w = static_cast<int>(dst.w * sx), h = static_cast<int>(dst.h * sy);
+  SDL_Surface* src = dp->surface();
+  if (w <= 0 || h <= 0) return {own, false};
+  if (w == src->w && h == src->h) return {own, true};
+  SizedPicture& sp = sized_[&n];
+  if (sp.picture != n.picture() || sp.w != w || sp.h != h) {
+    // Scaled once, smoothly, rather than pixel by pixel at every draw.
+    sp = {n.picture(), w, h, nullptr};
+    SurfacePtr scaled(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, src->format->format));
+    if (scaled && SDL_SoftStretchLinear(src, nullptr, scaled.get(), nullptr) == 0) {
+      sp.texture.reset(SDL_CreateTextureFromSurface(renderer_, scaled.get()));
+      if (sp.texture) SDL_SetTextureBlendMode(sp.texture.get(), SDL_BLENDMODE_BLEND);
+    }
+  }
+  if (!sp.texture) return {own, false};
+  return {sp.texture.get(), true};
+}
+
 void SceneRenderer::draw_node(const engine::Node& n) {
   using engine::NodeKind;
   const SDL_FRect dst = to_sdl(n.rect());
@@ -271,7 +316,7 @@ void SceneRenderer::draw_node(const engine::Node& n) {
       return;
     case NodeKind::Image: {
       if (c.a <= 0) return;
-      SDL_Texture* t = n.picture() ? picture_texture(n.picture()) : nullptr;
+      SDL_Texture* t = n.picture() ? sized_texture(n, dst).first : nullptr;
       if (t == nullptr) {
         fill(dst, c, angle, &centre);
         return;

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backends/desktop/ffmpeg_handles.h"
@@ -39,8 +40,9 @@ class SceneRenderer {
   long views_drawn() const { return views_drawn_; }
   long views_late() const { return views_late_; }
 
-  // Draws so far of the whole screen and of a part of it (where only small elements changed),
-  // the part the last one drew (logical pixels, origin top-left) and the elements it drew.
+  // Draws so far of the whole screen and of parts of it (where only small elements changed),
+  // the bounds of what the last one drew (logical pixels, origin top-left) and how many
+  // elements it drew.
   long full_draws() const { return full_draws_; }
   long partial_draws() const { return partial_draws_; }
   SDL_Rect last_damage() const { return last_damage_; }
@@ -77,9 +79,9 @@ class SceneRenderer {
   // What the scene looks like, as a number that changes when any drawn property does; fills
   // now_ with every element's look.
   std::uint64_t look(const engine::Scene& scene, Clock::time_point deadline);
-  // The part of the screen to draw again when only a few small elements changed since the last
-  // draw; none when the whole screen is to be drawn.
-  std::optional<SDL_Rect> damage();
+  // The parts of the screen to draw again when only a few small elements changed since the
+  // last draw; none when the whole screen is to be drawn.
+  std::vector<SDL_Rect> damage();
   // Whether drawing the node cut to a part of the screen gives exactly the pixels of drawing
   // it whole.
   bool clips_exactly(const engine::Node& n);
@@ -93,12 +95,22 @@ class SceneRenderer {
   void draw_text(const engine::Node& n, SDL_FRect dst);
   void fill(SDL_FRect r, platform::Color c, double angle = 0, const SDL_FPoint* centre = nullptr);
   SDL_Texture* picture_texture(const platform::Picture* p);
+  // The texture an image node draws its picture from at dst: on SDL's own renderer the picture
+  // made at its size on the output (then copied 1:1, which also cuts exactly to a part of the
+  // screen: the bool).
+  std::pair<SDL_Texture*, bool> sized_texture(const engine::Node& n, const SDL_FRect& dst);
 
   SDL_Renderer* renderer_;
   bool scale_on_cpu_ = false;  // SDL's own renderer, which scales pixel by pixel
   TextRenderer& text_;
   TexturePtr white_;
   std::map<const platform::Picture*, TexturePtr> pictures_;
+  struct SizedPicture {
+    const platform::Picture* picture = nullptr;
+    int w = 0, h = 0;
+    TexturePtr texture;
+  };
+  std::map<const engine::Node*, SizedPicture> sized_;
   std::map<const engine::Node*, TextTexture> texts_;
   std::map<const DesktopPlayer*, VideoTexture> videos_;
   long views_drawn_ = 0, views_late_ = 0;
