@@ -203,14 +203,29 @@ bool VideoDecoder::apply(const Request& r, std::string& error) {
       error = e.what();
       return false;
     }
-    const AVStream* st = input_->format()->streams[r.source->info.stream];
-    const AVCodec* dec = avcodec_find_decoder(st->codecpar->codec_id);
-    codec_.reset(dec ? avcodec_alloc_context3(dec) : nullptr);
-    if (codec_ == nullptr || avcodec_parameters_to_context(codec_.get(), st->codecpar) < 0) {
-      error = r.source->info.path + ": no decoder";
+    const VideoInfo& info = r.source->info;
+    AVFormatContext* fmt = input_->format();
+    // A container without a header (MPEG-PS, MPEG-TS) has its streams only once it has been read
+    // into; the stream the probe chose may not exist yet.
+    headerless_ = (fmt->ctx_flags & AVFMTCTX_NOHEADER) != 0;
+    if (headerless_ || info.stream >= static_cast<int>(fmt->nb_streams)) {
+      avformat_find_stream_info(fmt, nullptr);
+    }
+    if (info.stream < 0 || info.stream >= static_cast<int>(fmt->nb_streams) ||
+        info.codec == nullptr ||
+        fmt->streams[info.stream]->codecpar->codec_id != info.codec->codec_id) {
+      error = info.path + ": the file has changed since the scene loaded";
       close();
       return false;
     }
+    const AVCodec* dec = avcodec_find_decoder(info.codec->codec_id);
+    codec_.reset(dec ? avcodec_alloc_context3(dec) : nullptr);
+    if (codec_ == nullptr || avcodec_parameters_to_context(codec_.get(), info.codec.get()) < 0) {
+      error = info.path + ": no decoder";
+      close();
+      return false;
+    }
+    codec_->max_pixels = static_cast<std::int64_t>(kMaxVideoSide) * kMaxVideoSide;
     // Parallelism comes from one decoder per player; more threads per decoder would only add
     // frames of delay.
     codec_->thread_count = 1;
@@ -245,7 +260,11 @@ bool VideoDecoder::seek_to(std::int64_t frame) {
   const std::int64_t ts =
       info.start_pts + static_cast<std::int64_t>(std::llround(frame / info.frame_rate / tb));
   AVFormatContext* fmt = input_->format();
-  if (av_seek_frame(fmt, info.stream, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
+  // A stream without an index (MPEG-PS, MPEG-TS) is searched by its timestamps, and a search for
+  // the first one can land a keyframe late: the start is the file's first byte.
+  const bool rewind = frame == 0 && headerless_ && !(fmt->iformat->flags & AVFMT_NO_BYTE_SEEK) &&
+                      av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BYTE) >= 0;
+  if (!rewind && av_seek_frame(fmt, info.stream, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
       av_seek_frame(fmt, info.stream, info.start_pts, AVSEEK_FLAG_BACKWARD) < 0 &&
       av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BYTE) < 0) {
     return false;

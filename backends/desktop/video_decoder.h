@@ -122,6 +122,7 @@ class VideoDecoder {
   std::int64_t seen_in_pass_ = 0;
   std::int64_t emitted_in_pass_ = 0;
   bool draining_ = false;
+  bool headerless_ = false;  // the container has no header listing its streams
   bool check_overshoot_ = false;
   FramePtr last_skipped_;
   std::int64_t last_skipped_index_ = -1;
