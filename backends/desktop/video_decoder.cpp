@@ -1,5 +1,6 @@
 #include "backends/desktop/video_decoder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "backends/desktop/media_input.h"
@@ -60,6 +61,7 @@ void VideoDecoder::start(std::shared_ptr<VideoSource> source, std::int64_t start
     for (DecodedPicture& p : queue_) spent_.push_back(std::move(p.frame));
     queue_.clear();
     failure_.clear();
+    notice_.clear();
     handed_ = {generation, 0, request_.start - 1};
     active_ = request_.source != nullptr;
     ramp_up();
@@ -83,7 +85,12 @@ FramePosition VideoDecoder::position() const {
 
 std::string VideoDecoder::failure() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return failure_;
+  return failure_.empty() ? notice_ : failure_;
+}
+
+bool VideoDecoder::stopped() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !active_;
 }
 
 bool VideoDecoder::present(const FramePosition& target, DecodedPicture& shown,
@@ -169,6 +176,8 @@ void VideoDecoder::run() {
     std::string error;
     const Outcome o = next(pic, error);
     lock.lock();
+    if (!note_.empty()) notice_ = std::move(note_);
+    note_.clear();
     if (has_request_ || quit_) continue;  // a newer request makes this frame useless
     if (o == Outcome::Frame) {
       queue_.push_back(std::move(pic));
@@ -277,7 +286,24 @@ bool VideoDecoder::seek_to(std::int64_t frame) {
   seen_in_pass_ = emitted_in_pass_ = 0;
   last_skipped_.reset();
   last_skipped_index_ = -1;
+  read_error_ = 0;
   return true;
+}
+
+void VideoDecoder::end_clip() {
+  // The clip ends after the last frame decoded in this pass or, where none was, before the one
+  // asked for: a file cut short or damaged there (or since the scene loaded) ends the clip
+  // there, with its notification, instead of leaving the player on a picture that never comes.
+  const std::int64_t held =
+      std::max<std::int64_t>(1, highest_seen_ >= 0 ? highest_seen_ + 1 : skip_until_);
+  if (held >= source_->frame_count()) return;
+  source_->decoded_frames = held;
+  const VideoInfo& info = source_->info;
+  note_ = info.path + ": ends after frame " + std::to_string(held) + " of the " +
+          std::to_string(info.frame_count) + " its header gives (" +
+          (read_error_ != 0 ? "cannot read on: " + av_error_text(read_error_)
+                            : std::string("cut short or damaged")) +
+          ")";
 }
 
 std::int64_t VideoDecoder::index_of(const AVFrame* f) const {
@@ -295,6 +321,7 @@ void VideoDecoder::feed() {
     const int r = av_read_frame(fmt, packet_.get());
     if (r < 0) {
       // The end of the file, or the end of what can be read of it: drain what is decoded.
+      if (r != AVERROR_EOF) read_error_ = r;
       avcodec_send_packet(codec_.get(), nullptr);
       draining_ = true;
       return;
@@ -366,6 +393,7 @@ VideoDecoder::Outcome VideoDecoder::next(DecodedPicture& out, std::string& error
     }
     if (r != AVERROR_EOF) {
       error = source_->info.path + ": decoding failed (" + av_error_text(r) + ")";
+      end_clip();
       return Outcome::Ended;
     }
     // The end of a pass. A target past what the file holds shows its last frame.
@@ -374,10 +402,7 @@ VideoDecoder::Outcome VideoDecoder::next(DecodedPicture& out, std::string& error
       if (!emit(std::move(last_skipped_), index, out)) return Outcome::Ended;
       return Outcome::Frame;
     }
-    if (highest_seen_ >= 0) {
-      const std::int64_t held = highest_seen_ + 1;
-      if (held < source_->info.frame_count) source_->decoded_frames = held;
-    }
+    end_clip();
     if (seen_in_pass_ == 0) {
       error = source_->info.path + ": no frame could be decoded";
       return Outcome::Ended;
