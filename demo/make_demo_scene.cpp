@@ -397,7 +397,7 @@ int main(int argc, char** argv) {
   json sounds = json::object();
   for (const Clip& c : sound_clips()) {
     json s = {{"length", c.length}};
-    if (g_media) s["file"] = media_file(c.name, ".wav");
+    if (g_media) s["file"] = media_file(c.name, ".flac");
     sounds[c.name] = s;
   }
   scene["sound_clips"] = sounds;
