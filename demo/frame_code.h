@@ -15,10 +15,10 @@ struct FrameCode {
   static constexpr int kCells = kFrameBits + kTagBits;
 
   // The time-code box, and the strip inside it, as fractions of the width and height.
-  static constexpr double kBoxLeft = 0.03, kBoxRight = 0.47;
-  static constexpr double kBoxTop = 0.03, kBoxBottom = 0.17;
-  static constexpr double kStripLeft = 0.05, kCellWidth = 0.02;
-  static constexpr double kStripTop = 0.125, kStripBottom = 0.155;
+  static constexpr double kBoxLeft = 0.03, kBoxRight = 0.37;
+  static constexpr double kBoxTop = 0.03, kBoxBottom = 0.135;
+  static constexpr double kStripLeft = 0.05, kCellWidth = 0.015;
+  static constexpr double kStripTop = 0.1, kStripBottom = 0.12;
 
   // Pixel edges of cell k (left inclusive, right exclusive) and of the strip.
   static int cell_left(int k, int width) { return edge((kStripLeft + k * kCellWidth) * width); }

@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     desc.background = demo::colour_for(name);
     const auto frames = demo::movie_frame_count(desc.length, desc.frame_rate);
     jobs.push_back({clip["file"].get<std::string>(),
-                    "movie3|" + name + "|" + fmt(desc.length) + "|" + fmt(desc.frame_rate) + "|" +
+                    "movie4|" + name + "|" + fmt(desc.length) + "|" + fmt(desc.frame_rate) + "|" +
                         std::to_string(size) + "|" + std::to_string(desc.tag),
                     fmt(desc.length) + " s, " + std::to_string(frames) + " frames",
                     [desc](const std::string& path) { demo::write_movie(path, desc); }});
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
   for (const auto& [key, pic] : pictures.items()) {
     if (!pic.contains("file")) continue;
     const std::string name = key;  // a structured binding cannot be captured by every compiler
-    jobs.push_back({pic["file"].get<std::string>(), "picture1|" + name, "picture",
+    jobs.push_back({pic["file"].get<std::string>(), "picture2|" + name, "picture",
                     [name](const std::string& path) {
                       const demo::PictureImage img = demo::draw_picture(name);
                       demo::write_png(path, img.width, img.height, img.rgba);

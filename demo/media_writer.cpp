@@ -167,8 +167,8 @@ void draw_frame(AVFrame* f, const MovieDesc& desc, std::int64_t index, std::int6
   std::snprintf(time_code, sizeof time_code, "%02lld:%02lld:%02lld", secs / 60, secs % 60,
                 static_cast<long long>(index % fps));
   const int code_w = FrameCode::cell_left(FrameCode::kCells, w) - FrameCode::cell_left(0, w);
-  canvas.text(time_code, FrameCode::cell_left(0, w) + code_w / 2, by + h / 60, code_w,
-              std::max(1, side / 120), white);
+  canvas.text(time_code, FrameCode::cell_left(0, w) + code_w / 2, by + h / 72, code_w,
+              std::max(1, side / 180), white);
   const int st = FrameCode::strip_top(h), sb = FrameCode::strip_bottom(h);
   const std::uint32_t code =
       FrameCode::value(static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(desc.tag));

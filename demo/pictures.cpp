@@ -182,9 +182,38 @@ PictureImage draw_picture(const std::string& name) {
     return p.take();
   }
   if (name == "panel_cover") {
-    Painter p(340, 100, {255, 255, 255, 255});
-    p.fill([](float x, float y) { return static_cast<int>(x + y) % 24 < 6; }, {150, 150, 150, 255});
-    p.text("NOT YET WATCHED", 170, 40, 3, {60, 60, 60, 255});
+    // A dark veil with fine diagonal hatching, and the words at its top right.
+    Painter p(340, 100, {12, 12, 16, 150});
+    p.fill([](float x, float y) { return static_cast<int>(x + y) % 12 < 2; }, {40, 40, 48, 170});
+    p.text("NOT YET WATCHED", 245, 12, 2, {200, 200, 200, 230});
+    return p.take();
+  }
+  if (name == "veil_swatch") {
+    // The veil of an unwatched row, without its words, for the menu's legend.
+    Painter p(32, 30, {12, 12, 16, 150});
+    p.fill([](float x, float y) { return static_cast<int>(x + y) % 12 < 2; }, {40, 40, 48, 170});
+    p.rect(0, 0, 32, 1, {255, 255, 255, 60});
+    return p.take();
+  }
+  if (name == "bar_shade") {
+    // Black, clear at the top and darkest at the foot: the bar reads on a bright picture.
+    Painter p(8, 160);
+    for (int y = 0; y < 160; ++y) {
+      const auto a = static_cast<std::uint8_t>(std::lround(200.0 * y * y / (159.0 * 159.0)));
+      p.rect(0, static_cast<float>(y), 8, 1, {0, 0, 0, a});
+    }
+    return p.take();
+  }
+  if (name == "button_plate") {
+    // A rounded plate; the scene tints it.
+    Painter p(240, 190);
+    const float r = 28;
+    p.fill(
+        [=](float x, float y) {
+          const float cx = std::clamp(x, r, 240 - r), cy = std::clamp(y, r, 190 - r);
+          return std::hypot(x - cx, y - cy) <= r;
+        },
+        kWhite);
     return p.take();
   }
   if (name == "click_hint") {
