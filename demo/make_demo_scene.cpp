@@ -424,7 +424,7 @@ json objects() {
   clock["shown_with"] = "Background_back";
   clock["pivot"] = {0, 0};
   o.push_back(clock);
-  json speed = text("Text_speed", 340, 520, 400, 90, "", 72, rgba(1, 1, 1, 1), 3);
+  json speed = text("Text_speed", 340, 250, 400, 90, "", 72, rgba(1, 1, 1, 1), 3);
   speed["shows"] = "scrub_speed";
   o.push_back(speed);
   // Hit areas: the seek strip, then the four buttons.
