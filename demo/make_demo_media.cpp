@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
   for (const auto& [key, pic] : pictures.items()) {
     if (!pic.contains("file")) continue;
     const std::string name = key;  // a structured binding cannot be captured by every compiler
-    jobs.push_back({pic["file"].get<std::string>(), "picture2|" + name, "picture",
+    jobs.push_back({pic["file"].get<std::string>(), "picture3|" + name, "picture",
                     [name](const std::string& path) {
                       const demo::PictureImage img = demo::draw_picture(name);
                       demo::write_png(path, img.width, img.height, img.rgba);
