@@ -491,7 +491,7 @@ json objects() {
   kids.push_back(close_icon);
   kids.push_back(image("btn_config_close_2", 260, 30, 180, 60, rgba(0.3f, 0.3f, 0.3f, 1), true));
   kids.push_back(image("image_config_close_2", 260, 30, 0, 0, rgba(1, 1, 1, 1)));
-  kids.push_back(text("close_label", 300, 40, 120, 40, "Close", 28));
+  kids.push_back(text("close_label", 290, 40, 120, 40, "Close", 28));
   panel["children"] = kids;
   o.push_back(panel);
   o.push_back(node("main_panel", "object", 0, 0, 0, 0));
