@@ -422,7 +422,6 @@ json objects() {
   json clock = text("Text_time", 40, 70, 220, 34, "", 26, rgba(1, 1, 1, 1), 2);
   clock["shows"] = "playback_time";
   clock["shown_with"] = "Background_back";
-  clock["pivot"] = {0, 0};
   o.push_back(clock);
   json speed = text("Text_speed", 340, 250, 400, 90, "", 72, rgba(1, 1, 1, 1), 3);
   speed["shows"] = "scrub_speed";
