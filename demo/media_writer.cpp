@@ -151,9 +151,9 @@ void draw_frame(AVFrame* f, const MovieDesc& desc, std::int64_t index, std::int6
                 h * 2 / 5 + canvas.line_height(desc.title, max_w, big) + h / 20, max_w,
                 std::max(1, side / 60), white);
   } else {
-    canvas.text(desc.title, w / 2, y, max_w, std::max(1, side / 60), white);
-    y += canvas.line_height(desc.title, max_w, std::max(1, side / 60)) + h / 5;
-    canvas.text(desc.subtitle, w / 2, y, max_w, std::max(1, side / 24), white);
+    // The title small and at a fixed place, the camera large at the middle.
+    canvas.text(desc.title, w / 2, y, max_w, std::max(1, side / 90), white);
+    canvas.text(desc.subtitle, w / 2, h * 2 / 5, max_w, std::max(1, side / 24), white);
   }
 
   // The time-code box: minutes, seconds and frames, the frame code under them.
