@@ -4,6 +4,7 @@
 //
 // Usage: make_demo_scene OUT.json [--media]   (--media names the generated media files)
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -268,9 +269,12 @@ json scene_menu() {
                                           rgba(0.1f, 0.1f, 0.1f, 1))});
       kids.push_back(btn);
     }
+    const bool turns = std::find(synced.begin(), synced.end(), row) != synced.end();
     for (const auto& s : sync_objects) {
       if (s != row) continue;
-      json mark = image("Image_s" + row + "_a_sync", 290, 30, 40, 40, rgba(1, 1, 1, 0.25f));
+      // Only the rows whose indicator turns show its ring; the others keep the object unseen.
+      const float ring = turns ? 40.0f : 0.0f;
+      json mark = image("Image_s" + row + "_a_sync", 290, 30, ring, ring, rgba(1, 1, 1, 0.25f));
       mark["picture"] = "sync_mark";
       kids.push_back(mark);
     }
