@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "backends/desktop/audio.h"
@@ -239,6 +240,34 @@ TEST(DesktopAudioSilent, WithoutADeviceChannelsKeepTheirTimes) {
   s.advance(0.7f);
   EXPECT_FALSE(s.is_playing());
   EXPECT_FLOAT_EQ(s.time(), 0);
+}
+
+// The demo's sounds are FLAC: streamed, they give exactly the samples the WAV of the same tone
+// holds, from the start and from a seek.
+TEST(DesktopAudioSilent, AFlacToneStreamsTheSamplesOfItsWav) {
+  test::TempDir dir;
+  demo::write_tone(dir.file("tone.wav"), 1.3, 330);
+  demo::write_tone(dir.file("tone.flac"), 1.3, 330);
+  const SoundInfo wav_info = probe_sound(dir.file("tone.wav"));
+  const SoundInfo flac_info = probe_sound(dir.file("tone.flac"));
+  EXPECT_EQ(flac_info.rate, wav_info.rate);
+  EXPECT_EQ(flac_info.channels, 1);
+  EXPECT_NEAR(flac_info.length, 1.3, 1e-3);
+  SoundStream wav(wav_info.path), flac(flac_info.path);
+  auto all = [](SoundStream& st) {
+    std::vector<std::int16_t> out, buf(1000);
+    for (int n; (n = st.read(buf.data(), 1000)) > 0;)
+      out.insert(out.end(), buf.begin(), buf.begin() + n);
+    return out;
+  };
+  EXPECT_TRUE(all(flac) == all(wav));
+  for (const double at : {0.9, 0.0123, 0.5}) {
+    wav.seek(at);
+    flac.seek(at);
+    EXPECT_TRUE(all(flac) == all(wav)) << at;
+  }
+  EXPECT_LT(std::filesystem::file_size(dir.file("tone.flac")),
+            std::filesystem::file_size(dir.file("tone.wav")) / 2);
 }
 
 TEST(DesktopAudioSilent, ASoundFileThatCannotBeDecodedIsALoadErrorNamingIt) {

@@ -100,12 +100,14 @@ std::uint64_t SceneRenderer::look(const engine::Scene& scene, Clock::time_point 
     const std::uint64_t before = h;
     h = 1469598103934665603ull;
     mix_value(n);
+    mix_value(n->drawn());
     mix_value(n->rect());
     mix_value(n->color());
     mix_value(n->rotation());
     switch (n->kind()) {
       case engine::NodeKind::Image:
         mix_value(n->picture());
+        if (n->fill_of() != nullptr) mix_value(n->fill_of()->value());
         break;
       case engine::NodeKind::Text:
         mix(n->text().data(), n->text().size());
@@ -149,7 +151,8 @@ bool SceneRenderer::clips_exactly(const engine::Node& n) {
       return true;
     case NodeKind::Image:
       // A fill, or a picture made at its size on the output and copied 1:1.
-      return n.picture() == nullptr || sized_texture(n, to_sdl(n.rect())).second;
+      return n.picture() == nullptr ||
+             (n.fill_of() == nullptr && sized_texture(n, to_sdl(n.rect())).second);
     case NodeKind::Text:
     case NodeKind::Object:
       return false;
@@ -230,7 +233,7 @@ bool SceneRenderer::draw(const engine::Scene& scene, Clock::time_point deadline,
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
       SDL_RenderFillRect(renderer_, &part);
       for (const Drawn& d : now_) {
-        if (!meets(d.bounds, part)) continue;
+        if (!meets(d.bounds, part) || !d.node->drawn()) continue;
         draw_node(*d.node);
         ++elements_drawn_;
       }
@@ -244,6 +247,7 @@ bool SceneRenderer::draw(const engine::Scene& scene, Clock::time_point deadline,
   } else {
     SDL_RenderClear(renderer_);
     for (const Drawn& d : now_) {
+      if (!d.node->drawn()) continue;
       draw_node(*d.node);
       ++elements_drawn_;
     }
@@ -317,12 +321,20 @@ void SceneRenderer::draw_node(const engine::Node& n) {
     case NodeKind::Image: {
       if (c.a <= 0) return;
       SDL_Texture* t = n.picture() ? sized_texture(n, dst).first : nullptr;
+      // A fill shows the part of itself up to its slider's value, from the left.
+      const float part = n.fill_of() ? n.fill_of()->value() : 1.0f;
+      if (part <= 0) return;
+      SDL_FRect at = dst;
+      at.w *= part;
       if (t == nullptr) {
-        fill(dst, c, angle, &centre);
+        fill(at, c, angle, &centre);
         return;
       }
       tint(t, c);
-      SDL_RenderCopyExF(renderer_, t, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
+      int tw = 0, th = 0;
+      SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+      const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(tw * part))), th};
+      SDL_RenderCopyExF(renderer_, t, &src, &at, angle, &centre, SDL_FLIP_NONE);
       return;
     }
     case NodeKind::Text:
@@ -356,13 +368,15 @@ void SceneRenderer::draw_node(const engine::Node& n) {
 void SceneRenderer::draw_text(const engine::Node& n, SDL_FRect dst) {
   const int size = std::max(1, static_cast<int>(std::lround(n.font_size())));
   TextTexture& tt = texts_[&n];
-  if (!tt.made || tt.text != n.text() || tt.size != size) {
-    // Made again only when the text or its size changes; colour is a tint.
+  if (!tt.made || tt.text != n.text() || tt.size != size || tt.outline != n.outline()) {
+    // Made again only when the text, its size or its outline changes; colour is a tint (the
+    // outline stays dark under it).
     tt.made = true;
     tt.text = n.text();
     tt.size = size;
+    tt.outline = n.outline();
     tt.texture.reset();
-    if (SurfacePtr s = text_.render(n.text(), size)) {
+    if (SurfacePtr s = text_.render(n.text(), size, n.outline())) {
       tt.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
       tt.w = s->w;
       tt.h = s->h;
