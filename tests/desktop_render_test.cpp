@@ -234,6 +234,13 @@ TEST_F(DesktopRender, TextsAreDrawnAndMissingGlyphsDoNotStopThem) {
 TEST_F(DesktopRender, AFrameWhereOnlyATurningIndicatorChangedRedrawsOnlyItsPart) {
   image("back", {0, 0, 1440, 1080}, {0.1f, 0.2f, 0.6f, 1});
   image("far", {1000, 800, 200, 100}, {1, 1, 0, 1});
+  // A line of text the indicator's part cuts through: drawn 1:1, it is cut exactly.
+  engine::Node& label = scene.add_node("label", NodeKind::Text, nullptr);
+  label.set_local_position({560, 520, 0});
+  label.set_size({300, 40});
+  label.set_color({1, 1, 1, 1});
+  label.set_font_size(24);
+  label.set_text("Sync sync sync");
   engine::Node& mark = image("mark", {700, 500, 64, 64}, {1, 0, 0, 1});
   mark.set_pivot({0.5f, 0.5f});
   render();
@@ -248,7 +255,7 @@ TEST_F(DesktopRender, AFrameWhereOnlyATurningIndicatorChangedRedrawsOnlyItsPart)
     mark.set_rotation({0, 0, std::sin(radians / 2), std::cos(radians / 2)});
     EXPECT_TRUE(draw->draw(scene, SceneRenderer::Clock::now(), false));
     EXPECT_EQ(draw->partial_draws(), step);
-    EXPECT_EQ(draw->elements_drawn(), 2) << "the background under it, and the indicator";
+    EXPECT_EQ(draw->elements_drawn(), 3) << "the background and the text under it, and itself";
     const SDL_Rect d = draw->last_damage();
     // The circle the indicator sweeps (64 x sqrt 2), and the edges' margin.
     EXPECT_LE(d.w, 96);

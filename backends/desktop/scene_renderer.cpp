@@ -45,7 +45,7 @@ SDL_FRect bounds_of(const engine::Node& n) {
     r.w += r.h;
   }
   if (n.kind() == engine::NodeKind::Text) {
-    const float h = std::max(r.h, n.font_size() * 2);
+    const float h = std::max(r.h, n.font_size() * 2 + 2 * static_cast<float>(n.outline()));
     r.y -= (h - r.h) / 2;
     r.h = h;
   }
@@ -143,6 +143,7 @@ std::uint64_t SceneRenderer::look(const engine::Scene& scene, Clock::time_point 
 
 bool SceneRenderer::clips_exactly(const engine::Node& n) {
   using engine::NodeKind;
+  if (!n.drawn() || n.color().a <= 0) return true;  // nothing of it shows
   if (screen_angle(n.rotation()) != 0) return false;
   switch (n.kind()) {
     case NodeKind::View:  // made at its size on the output, copied 1:1
@@ -153,7 +154,14 @@ bool SceneRenderer::clips_exactly(const engine::Node& n) {
       // A fill, or a picture made at its size on the output and copied 1:1.
       return n.picture() == nullptr ||
              (n.fill_of() == nullptr && sized_texture(n, to_sdl(n.rect())).second);
-    case NodeKind::Text:
+    case NodeKind::Text: {
+      // A line copied 1:1: not shrunk into its rect, on an output of the logical size.
+      const auto it = texts_.find(&n);
+      if (it == texts_.end() || !it->second.texture) return false;
+      float sx = 1, sy = 1;
+      SDL_RenderGetScale(renderer_, &sx, &sy);
+      return sx == 1 && sy == 1 && static_cast<float>(it->second.w) <= n.rect().w;
+    }
     case NodeKind::Object:
       return false;
   }
