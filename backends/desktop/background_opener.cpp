@@ -1,5 +1,7 @@
 #include "backends/desktop/background_opener.h"
 
+#include <sched.h>
+
 #include <algorithm>
 
 namespace mav::desktop {
@@ -19,7 +21,11 @@ BackgroundOpener::~BackgroundOpener() {
 }
 
 int BackgroundOpener::default_threads() {
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  // The cores this process may run on, which a machine shared by pinning has fewer of than it
+  // has online.
+  cpu_set_t set;
+  int cores = static_cast<int>(std::thread::hardware_concurrency());
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
   return std::clamp(cores - 1, 1, 4);
 }
 
