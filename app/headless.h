@@ -9,6 +9,8 @@ struct Options {
   std::string script;
   std::string scene;
   std::string store;
+  // In a window, the decoders of angles not shown do only what a switch to them needs.
+  bool light_hidden_angles = false;
 };
 
 // Runs the script on the simulated engine; the exit status of the run.

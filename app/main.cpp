@@ -36,6 +36,13 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   app.add_option("--store", options.store,
                  "Preferences file to load and save (default: in memory when headless)");
+  std::string hidden_angles = "exact";
+  app.add_option("--hidden-angles", hidden_angles,
+                 "exact (default): every angle of a set is decoded, so a switch shows the exact "
+                 "frame at once; light: angles not shown decode keyframes only and catch up in a "
+                 "burst when shown (the newest picture at once, the exact frame a few frames "
+                 "later), for much less CPU")
+      ->check(CLI::IsMember({"exact", "light"}));
   app.footer(std::string(mav::exit_status::kTable) +
              "\nScript commands are listed in docs/scripting.md.");
   try {
@@ -44,6 +51,7 @@ int main(int argc, char** argv) {
     const int code = app.exit(e);
     return code == 0 ? 0 : 2;
   }
+  options.light_hidden_angles = hidden_angles == "light";
   if (options.headless) {
     if (options.script.empty()) {
       std::cerr << "mav: --headless needs --script FILE\n";

@@ -7,7 +7,7 @@
 // after it.
 //
 // Usage: playback [--frames N] [--size WxH] [--fps F] [--seconds S] [--clips DIR] [--draw off]
-//                 [--b-frames N] [--seeks N] [--keep-cores-busy]
+//                 [--b-frames N] [--hidden-angles exact|light] [--seeks N] [--keep-cores-busy]
 
 #include <sched.h>
 #include <signal.h>
@@ -56,8 +56,9 @@ struct Settings {
   std::string clips = "bench-clips";
   bool draw = true;  // false: the players and decoders only, for the pipeline's own cost
   bool keep_cores_busy = false;
-  int b_frames = 0;  // B-frames between references in the clips made
-  int seeks = 12;    // seeks timed after the playback
+  int b_frames = 0;    // B-frames between references in the clips made
+  int seeks = 12;      // seeks timed after the playback
+  bool light = false;  // --hidden-angles light: hidden angles decode keyframes only
 };
 
 // One process per core this bench may run on, spinning at the lowest priority there is: it runs
@@ -340,11 +341,13 @@ int run(const Settings& s) {
     players.push_back(player.get());
     player->set_clip(movie_clips.back().get());
     player->set_looping(true);
+    player->set_light_when_hidden(s.light);
     scene.add_player("mPlayer_" + letter, std::move(player));
     engine::Node& v = scene.add_node("RawImage_" + letter, engine::NodeKind::View, nullptr);
     v.set_size({1080, 1080});
     v.set_player(players.back());
     v.set_enabled(k == 0);
+    if (!s.draw) players.back()->set_hidden(k != 0);
     views.push_back(&v);
   }
   // The set starts once every player has its first picture, as a scene change waits for it.
@@ -386,6 +389,10 @@ int run(const Settings& s) {
       views[static_cast<size_t>(shown)]->set_enabled(false);
       shown = (shown + 1) % 4;
       views[static_cast<size_t>(shown)]->set_enabled(true);
+      // Without drawing no renderer tells the players which of them is shown.
+      if (!s.draw) {
+        for (int k = 0; k < 4; ++k) players[static_cast<size_t>(k)]->set_hidden(k != shown);
+      }
       pending_switch = 0;
       pending_picture = 0;
       ++switches;
@@ -558,7 +565,8 @@ int main(int argc, char** argv) {
   Settings s;
   auto usage = [] {
     std::cerr << "usage: playback [--frames N] [--size WxH] [--fps F] [--seconds S] [--clips DIR] "
-                 "[--draw off] [--b-frames N] [--seeks N] [--keep-cores-busy]\n";
+                 "[--draw off] [--b-frames N] [--hidden-angles exact|light] [--seeks N] "
+                 "[--keep-cores-busy]\n";
     return 2;
   };
   for (int k = 1; k < argc; ++k) {
@@ -580,6 +588,8 @@ int main(int argc, char** argv) {
       s.clips = v;
     } else if (opt == "--draw") {
       s.draw = v != "off";
+    } else if (opt == "--hidden-angles" && (v == "light" || v == "exact")) {
+      s.light = v == "light";
     } else if (opt == "--b-frames") {
       s.b_frames = std::max(0, std::atoi(v.c_str()));
     } else if (opt == "--seeks") {

@@ -172,6 +172,7 @@ int run_desktop(const DesktopOptions& options) {
 
   std::unique_ptr<AudioDevice> audio = options.silent ? AudioDevice::silent() : open_audio();
   DesktopBackend backend(std::move(audio), say);
+  backend.set_light_hidden_angles(options.light_hidden_angles);
   // The scene loads (its videos and pictures checked) while the window opens: each takes a
   // good part of the launch.
   std::unique_ptr<engine::LoadedScene> loaded;

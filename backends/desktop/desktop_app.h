@@ -19,6 +19,8 @@ struct DesktopOptions {
   std::string store;
   bool hidden = false;  // no visible window
   bool silent = false;  // no sound device, even when there is one
+  // The decoders of angles not shown decode keyframes only and catch up in a burst when shown.
+  bool light_hidden_angles = false;
   // For the benchmarks: called after every frame of an interactive run with whether it was
   // presented; returning false ends the run.
   std::function<bool(engine::Runtime&, SDL_Renderer*, bool presented)> after_frame;

@@ -86,7 +86,9 @@ std::unique_ptr<platform::Picture> DesktopBackend::load_picture(const std::strin
 }
 
 std::unique_ptr<engine::EnginePlayer> DesktopBackend::make_player(const std::string& name) {
-  return std::make_unique<DesktopPlayer>(name, 6, report_);
+  auto player = std::make_unique<DesktopPlayer>(name, 6, report_);
+  player->set_light_when_hidden(light_hidden_angles_);
+  return player;
 }
 
 std::unique_ptr<engine::EngineSound> DesktopBackend::make_sound_source() {

@@ -36,6 +36,9 @@ class DesktopBackend final : public engine::Backend {
   // The sound files probed in the background since the scene loaded.
   std::vector<engine::MediaProblem> finish_loading() override;
 
+  // Players made from now on decode only keyframes while none of their views is shown.
+  void set_light_hidden_angles(bool light) { light_hidden_angles_ = light; }
+
   DesktopScreen& desktop_screen() { return screen_; }
   AudioDevice& audio() { return *audio_; }
 
@@ -44,6 +47,7 @@ class DesktopBackend final : public engine::Backend {
   std::function<void(const std::string&)> report_;
   DesktopListener listener_;
   DesktopScreen screen_;
+  bool light_hidden_angles_ = false;
   // Probed once per file, whatever number of clips names it.
   std::map<std::string, std::shared_ptr<VideoSource>> videos_;
   struct PendingSound {

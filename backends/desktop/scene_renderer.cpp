@@ -94,6 +94,16 @@ std::uint64_t SceneRenderer::look(const engine::Scene& scene, Clock::time_point 
     for (size_t k = 0; k < n; ++k) h = (h ^ b[k]) * 1099511628211ull;
   };
   auto mix_value = [&mix](const auto& v) { mix(&v, sizeof v); };
+  // Which players a view shows: the others' decoders may do less (light hidden angles).
+  hidden_.clear();
+  for (const engine::Node* n : scene.draw_order()) {
+    if (n->kind() != engine::NodeKind::View) continue;
+    if (auto* p = dynamic_cast<DesktopPlayer*>(n->player())) {
+      auto it = hidden_.try_emplace(p, true).first;
+      if (n->enabled() && n->active_in_hierarchy()) it->second = false;
+    }
+  }
+  for (const auto& [p, hidden] : hidden_) p->set_hidden(hidden);
   now_.clear();
   for (const engine::Node* n : scene.draw_order()) {
     if (n->kind() == engine::NodeKind::Object || !n->active_in_hierarchy()) continue;

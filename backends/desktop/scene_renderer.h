@@ -117,6 +117,7 @@ class SceneRenderer {
   std::uint64_t last_look_ = 0;
   bool drawn_ = false;
   std::vector<Drawn> last_, now_;
+  std::map<DesktopPlayer*, bool> hidden_;
   long full_draws_ = 0, partial_draws_ = 0, elements_drawn_ = 0;
   SDL_Rect last_damage_{};
 };

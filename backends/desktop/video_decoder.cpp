@@ -41,6 +41,19 @@ void VideoDecoder::set_playing(bool playing) {
   work_cv_.notify_all();
 }
 
+void VideoDecoder::set_light(bool light) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (light == light_) return;
+    light_ = light;
+  }
+  work_cv_.notify_all();
+}
+
+VideoDecoder::Counts VideoDecoder::counts() const {
+  return {light_keyframes_.load(), light_others_.load(), burst_frames_.load()};
+}
+
 VideoDecoder::~VideoDecoder() {
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -59,6 +59,23 @@ class VideoDecoder {
   // A player at rest needs only the frame it shows next; a playing one the whole queue ahead.
   void set_playing(bool playing);
 
+  // Light: the player's angle is not shown. The decoder then reads on with the player's time,
+  // keeps the packets since the last keyframe (up to kKeptBytes; past that it decodes every
+  // frame as before) and decodes keyframes only; back to normal, it decodes from that keyframe
+  // to the player's frame in a burst, with a second decoder context of several threads.
+  void set_light(bool light);
+  static constexpr std::size_t kKeptBytes = 32u << 20;
+
+  // What the worker has decoded, for tests: frames decoded while light, keyframes and others
+  // (none but keyframes are decoded while light and within the limit), and frames decoded by
+  // a burst context.
+  struct Counts {
+    long light_keyframes = 0;
+    long light_others = 0;
+    long burst_frames = 0;
+  };
+  Counts counts() const;
+
   // The position of the last frame handed out or, before any, just before the requested start.
   FramePosition position() const;
 
@@ -106,10 +123,13 @@ class VideoDecoder {
   bool quit_ = false;
   bool filling_ = true;
   bool playing_ = false;
+  bool light_ = false;
+  FramePosition wanted_;  // the last target the player asked for
   std::string failure_;
   std::string notice_;  // the file ended early; decoding goes on
   FramePosition handed_;
   std::atomic<bool> abort_{false};
+  std::atomic<long> light_keyframes_{0}, light_others_{0}, burst_frames_{0};
 
   // The worker's own.
   std::vector<FramePtr> letting_go_;

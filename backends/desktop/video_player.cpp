@@ -134,6 +134,17 @@ const AVFrame* DesktopPlayer::picture(Clock::time_point deadline, bool* exact) {
   return shown_.frame.get();
 }
 
+void DesktopPlayer::set_light_when_hidden(bool light) {
+  light_when_hidden_ = light;
+  decoder_.set_light(light_when_hidden_ && hidden_);
+}
+
+void DesktopPlayer::set_hidden(bool hidden) {
+  if (hidden == hidden_) return;
+  hidden_ = hidden;
+  decoder_.set_light(light_when_hidden_ && hidden_);
+}
+
 void DesktopPlayer::notify_end() { handlers_.notify(*this); }
 
 }  // namespace mav::desktop
