@@ -44,6 +44,10 @@ int run_windowed(const Options&) {
       << "mav: this build has no desktop engine; run a script with --headless --script FILE\n";
   return 2;
 }
+int restore_erased(const Options&) {
+  std::cerr << "mav: this build has no desktop engine, and so no store of its own\n";
+  return 2;
+}
 #endif
 
 }  // namespace mav::app

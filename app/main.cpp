@@ -9,15 +9,23 @@
 #include <string>
 
 #include "app/headless.h"
+#include "engine/exit_status.h"
 
 namespace {
 
-// The demo scene is built next to the executable.
+// The demo scene is built next to the executable, and installed under share/mav/ beside the
+// folder of the installed one.
 std::string default_scene() {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return "demo/demo.scene.json";
-  return (exe.parent_path() / "demo" / "demo.scene.json").string();
+  const auto built = exe.parent_path() / "demo" / "demo.scene.json";
+  const auto installed =
+      exe.parent_path().parent_path() / "share" / "mav" / "demo" / "demo.scene.json";
+  if (!std::filesystem::exists(built, ec) && std::filesystem::exists(installed, ec)) {
+    return installed.string();
+  }
+  return built.string();
 }
 
 }  // namespace
@@ -35,15 +43,24 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   app.add_option("--store", options.store,
                  "Preferences file to load and save (default: in memory when headless)");
-  app.footer(
-      "Exit status: 0 on success, 2 for a bad option, scene, media file or script.\n"
-      "Script commands are listed in docs/scripting.md.");
+  app.add_flag("-v,--verbose", options.verbose,
+               "Also print the log (kept in $XDG_STATE_HOME/mav/mav.log) and the libraries' own "
+               "messages on stderr");
+  app.add_flag("--restore-erased", options.restore_erased,
+               "Put back the preferences and watched marks that the last P erased (replacing "
+               "what was stored since), then exit");
+  app.footer(std::string("Keys: D/Right next scene (hold: fast-forward), A/Left previous scene "
+                         "(hold: rewind),\nW/Up camera, S/Down/Space pause, C settings, F full "
+                         "screen, P erase preferences\nand watched marks, Q or Ctrl+Q or Escape "
+                         "quit (Escape first leaves full screen\nor closes the settings).\n\n") +
+             mav::exit_status::kTable + "\nScript commands are listed in docs/scripting.md.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
-    return code == 0 ? 0 : 2;
+    return code == 0 ? mav::exit_status::kSuccess : mav::exit_status::kBadInput;
   }
+  if (options.restore_erased) return mav::app::restore_erased(options);
   if (options.headless) {
     if (options.script.empty()) {
       std::cerr << "mav: --headless needs --script FILE\n";

@@ -10,6 +10,7 @@
 #include "backends/desktop/sdl_handles.h"
 #include "demo/frame_code.h"
 #include "demo/media_writer.h"
+#include "engine/exit_status.h"
 #include "engine/prefs_store.h"
 #include "support/desktop/process.h"
 #include "support/desktop/test_media.h"
@@ -136,22 +137,34 @@ INSTANTIATE_TEST_SUITE_P(Renderers, DesktopDemo, ::testing::Values("", "opengl")
                          });
 
 // Played in the window and stopped by SIGTERM: the watched mark of the opening, written when it
-// began, is in the store file, and the run ends cleanly.
-TEST(DesktopWindow, ATerminatedViewerLeavesItsStoreWhole) {
+// began, is in the store file, and the run ends cleanly. The terminal stays quiet: the log (the
+// controller's lines, the renderer chosen) goes to the log file, and to stderr only with -v.
+TEST(DesktopWindow, ATerminatedViewerLeavesItsStoreWholeAndTheTerminalQuiet) {
   test::VirtualDisplay display;
   if (!display.started()) GTEST_SKIP() << display.why_not();
   test::TempDir dir;
   const std::string store = dir.file("store.json");
+  const std::map<std::string, std::string> env{
+      {"DISPLAY", display.display()}, {"ALSOFT_DRIVERS", "null"}, {"XDG_STATE_HOME", dir.path()}};
   const test::RunResult r =
-      test::run_program({test::mav_binary(), "--store", store},
-                        {{"DISPLAY", display.display()}, {"ALSOFT_DRIVERS", "null"}},
-                        std::chrono::seconds(60), std::chrono::milliseconds(500), "動画終了a");
+      test::run_program({test::mav_binary(), "--store", store}, env, std::chrono::seconds(60),
+                        std::chrono::milliseconds(6000));
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("動画終了a"), std::string::npos) << "the log goes to stderr: " << r.err;
+  EXPECT_EQ(r.err, "") << "nothing on the terminal without -v";
+  std::ifstream log_in(dir.file("mav/mav.log"));
+  std::stringstream log;
+  log << log_in.rdbuf();
+  EXPECT_NE(log.str().find("動画終了a"), std::string::npos) << log.str();
+  EXPECT_NE(log.str().find("mav: drawing with "), std::string::npos) << log.str();
   engine::MemoryStore s;
   EXPECT_EQ(engine::load_store_file(store, s), "");
   EXPECT_EQ(s.get_int("Data_0", 0), 1) << engine::serialize_store(s.values());
   EXPECT_FALSE(std::filesystem::exists(store + ".tmp"));
+
+  const test::RunResult verbose =
+      test::run_program({test::mav_binary(), "-v", "--store", store}, env, std::chrono::seconds(60),
+                        std::chrono::milliseconds(500), "動画終了a");
+  EXPECT_NE(verbose.err.find("動画終了a"), std::string::npos) << "with -v: " << verbose.err;
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ TEST(ScriptParser, EveryMalformedLineIsReportedWithItsNumber) {
       "frames 2   # trailing comment\n"
       "jump 3\n"
       "frames\n"
-      "key down Q\n"
+      "key down X\n"
       "wait -1\n"
       "store text KEY 1\n"
       "click 10\n"
@@ -35,7 +35,7 @@ TEST(ScriptParser, EveryMalformedLineIsReportedWithItsNumber) {
   const std::vector<std::string> expected = {
       "script:3: unknown command jump",
       "script:4: frames takes 1 argument",
-      "script:5: unknown key Q (D A W S C F P Right Left Up Down)",
+      "script:5: unknown key X (D A W S C F P Right Left Up Down Space Q Escape)",
       "script:6: wait needs seconds from 0",
       "script:7: store takes int or float",
       "script:8: click takes 2 arguments",

@@ -1,5 +1,7 @@
 #include "backends/desktop/scene_renderer.h"
 
+#include "backends/desktop/overlay.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -98,7 +100,8 @@ std::uint64_t SceneRenderer::look(const engine::Scene& scene, Clock::time_point 
 
 bool SceneRenderer::draw(const engine::Scene& scene, Clock::time_point deadline, bool redraw) {
   const std::uint64_t now = look(scene, deadline);
-  if (drawn_ && !redraw && now == last_look_) return false;
+  const bool overlay = overlay_ != nullptr && overlay_->showing();
+  if (drawn_ && !redraw && now == last_look_ && !overlay && !overlay_drawn_) return false;
   last_look_ = now;
   drawn_ = true;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -106,6 +109,8 @@ bool SceneRenderer::draw(const engine::Scene& scene, Clock::time_point deadline,
   for (const engine::Node* n : scene.draw_order()) {
     if (n->active_in_hierarchy()) draw_node(*n);
   }
+  if (overlay) overlay_->draw(renderer_, text_);
+  overlay_drawn_ = overlay;
   return true;
 }
 
