@@ -119,6 +119,11 @@ bool invisible_driver(const char* name) {
          (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
 }
 
+bool is_set(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && v[0] != '\0';
+}
+
 constexpr const char* kNoDisplay =
     "no display to open a window on; to run without one, give a script: mav --headless --script "
     "FILE";
@@ -290,8 +295,7 @@ int run_desktop(const DesktopOptions& options) {
   // Without a display nothing can be shown, and SDL would fall back on a driver that shows
   // nothing.
   const bool asked_invisible = invisible_driver(std::getenv("SDL_VIDEODRIVER"));
-  if (!asked_invisible && std::getenv("DISPLAY") == nullptr &&
-      std::getenv("WAYLAND_DISPLAY") == nullptr) {
+  if (!asked_invisible && !is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY")) {
     messages.warn(kNoDisplay);
     return exit_status::kBadInput;
   }
