@@ -280,10 +280,10 @@ int run_desktop(const DesktopOptions& options) {
     }
   } unhook;
   SDL_LogSetOutputFunction(sdl_log, nullptr);
-  // OpenAL Soft reads its settings when it loads: its log goes to the viewer's.
-  if (!options.verbose && messages.file().is_open()) {
-    ::setenv("ALSOFT_LOGFILE", messages.file().path().c_str(), 0);
-  }
+  // OpenAL Soft reads its settings when it loads, and would write its own errors to stderr while
+  // playing; the viewer reports a missing device itself. (Its log file option would truncate
+  // the viewer's log.)
+  if (!messages.verbose()) ::setenv("ALSOFT_LOGLEVEL", "0", 0);
   auto warn = [&](const std::string& line) { messages.warn(line); };
 
   std::unique_ptr<AudioDevice> audio =
