@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "backends/desktop/disk_store.h"
 #include "engine/exit_status.h"
 #include "engine/prefs_store.h"
 #include "support/desktop/process.h"
@@ -74,6 +75,33 @@ TEST(DesktopViewer, TheQuitKeysCloseTheWindowCleanlyWithTheStoreWritten) {
     EXPECT_EQ(engine::load_store_file(store, s), "");
     EXPECT_EQ(s.get_int("Data_0", 0), 1) << engine::serialize_store(s.values());
   }
+}
+
+// The demo's settings, kept before under a name made from the scene file's path, are taken over
+// once by the store named after the production, whole.
+TEST(DesktopViewer, AStoreKeptUnderTheScenePathIsTakenOverByTheProduction) {
+  test::VirtualDisplay display;
+  if (!display.started()) GTEST_SKIP() << display.why_not();
+  test::TempDir dir;
+  ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+  const std::string old_store =
+      path_keyed_store_path(std::string(MAV_BINARY_DIR) + "/demo/demo.scene.json");
+  ::unsetenv("XDG_CONFIG_HOME");
+  std::filesystem::create_directories(dir.file("mav"));
+  std::ofstream(old_store) << R"({"ints": {"Data_10": 1}, "floats": {"Slider_BGM_value": 0.75}})";
+  const test::RunResult r =
+      test::run_program({test::mav_binary()},
+                        {{"DISPLAY", display.display()},
+                         {"ALSOFT_DRIVERS", "null"},
+                         {"XDG_CONFIG_HOME", dir.path()},
+                         {"XDG_STATE_HOME", dir.path()}},
+                        std::chrono::seconds(60), std::chrono::milliseconds(2000));
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(std::filesystem::exists(old_store));
+  engine::MemoryStore s;
+  EXPECT_EQ(engine::load_store_file(dir.file("mav/mav-demo.json"), s), "");
+  EXPECT_EQ(s.get_int("Data_10", 0), 1) << engine::serialize_store(s.values());
+  EXPECT_FLOAT_EQ(s.get_float("Slider_BGM_value", 0), 0.75f);
 }
 
 }  // namespace

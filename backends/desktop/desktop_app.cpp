@@ -303,7 +303,7 @@ int run_desktop(const DesktopOptions& options) {
   std::unique_ptr<SdlLibrary> sdl;
   std::unique_ptr<Window> window;
   try {
-    QuietStderr quiet(options.verbose, messages.file().fd());
+    QuietStderr quiet(messages.verbose(), messages.file().fd());
     sdl = std::make_unique<SdlLibrary>();
     if (!asked_invisible && invisible_driver(SDL_GetCurrentVideoDriver())) {
       throw std::runtime_error(kNoDisplay);
