@@ -36,6 +36,7 @@ void LogFile::rotate() {
 }
 
 void LogFile::write(std::string_view line) {
+  std::lock_guard<std::mutex> lock(mutex_);
   if (file_ == nullptr) return;
   std::fwrite(line.data(), 1, line.size(), file_.get());
   std::fputc('\n', file_.get());

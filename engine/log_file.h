@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -9,7 +10,8 @@ namespace mav::engine {
 
 // The viewer's log: the controller's lines and what the engine has to say that is not a
 // warning, kept off the terminal. Appends to one file; once it passes kLimit the file is kept
-// as NAME.1 (replacing the one before) and a new one begun.
+// as NAME.1 (replacing the one before) and a new one begun. Lines may come from any thread (a
+// decoder's, the store's writer).
 class LogFile {
  public:
   static constexpr long kLimit = 1 << 20;
@@ -21,7 +23,8 @@ class LogFile {
   const std::string& error() const { return error_; }
   // One line; a newline is added.
   void write(std::string_view line);
-  // The file's descriptor, for a library's own output to land in; -1 when not open.
+  // The file's descriptor, for a library's own output to land in while it starts (on the main
+  // thread, before any other writes); -1 when not open.
   int fd() const;
 
  private:
@@ -33,6 +36,7 @@ class LogFile {
   };
   std::string path_;
   std::string error_;
+  std::mutex mutex_;
   std::unique_ptr<std::FILE, Close> file_;
 };
 

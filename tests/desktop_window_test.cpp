@@ -146,25 +146,34 @@ TEST(DesktopWindow, ATerminatedViewerLeavesItsStoreWholeAndTheTerminalQuiet) {
   const std::string store = dir.file("store.json");
   const std::map<std::string, std::string> env{
       {"DISPLAY", display.display()}, {"ALSOFT_DRIVERS", "null"}, {"XDG_STATE_HOME", dir.path()}};
+  // With -v the log is on stderr as well: stopped once the logo's end is logged there.
   const test::RunResult r =
-      test::run_program({test::mav_binary(), "--store", store}, env, std::chrono::seconds(60),
-                        std::chrono::milliseconds(6000));
+      test::run_program({test::mav_binary(), "-v", "--store", store}, env, std::chrono::seconds(60),
+                        std::chrono::milliseconds(500), "動画終了a");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "") << "nothing on the terminal without -v";
-  std::ifstream log_in(dir.file("mav/mav.log"));
-  std::stringstream log;
-  log << log_in.rdbuf();
-  EXPECT_NE(log.str().find("動画終了a"), std::string::npos) << log.str();
-  EXPECT_NE(log.str().find("mav: drawing with "), std::string::npos) << log.str();
+  EXPECT_NE(r.err.find("動画終了a"), std::string::npos) << "with -v: " << r.err;
   engine::MemoryStore s;
   EXPECT_EQ(engine::load_store_file(store, s), "");
   EXPECT_EQ(s.get_int("Data_0", 0), 1) << engine::serialize_store(s.values());
   EXPECT_FALSE(std::filesystem::exists(store + ".tmp"));
+  auto log = [&] {
+    std::ifstream in(dir.file("mav/mav.log"));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  EXPECT_NE(log().find("動画終了a"), std::string::npos) << log();
 
-  const test::RunResult verbose =
-      test::run_program({test::mav_binary(), "-v", "--store", store}, env, std::chrono::seconds(60),
-                        std::chrono::milliseconds(500), "動画終了a");
-  EXPECT_NE(verbose.err.find("動画終了a"), std::string::npos) << "with -v: " << verbose.err;
+  const test::RunResult quiet =
+      test::run_program({test::mav_binary(), "--store", store}, env, std::chrono::seconds(60),
+                        std::chrono::milliseconds(3000));
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "") << "nothing on the terminal without -v";
+  // Both runs' renderer lines, the later appended.
+  const std::string text = log();
+  const size_t first = text.find("mav: drawing with ");
+  ASSERT_NE(first, std::string::npos) << text;
+  EXPECT_NE(text.find("mav: drawing with ", first + 1), std::string::npos) << text;
 }
 
 }  // namespace
