@@ -44,11 +44,9 @@ int main(int argc, char** argv) {
   app.add_option("--store", options.store,
                  "Preferences file to load and save (default: in memory when headless)");
   app.add_flag("-v,--verbose", options.verbose,
-               "Also print the log (kept in $XDG_STATE_HOME/mav/mav.log) and the libraries' own "
-               "messages on stderr");
+               "Also print the log (~/.local/state/mav/mav.log) on stderr");
   app.add_flag("--restore-erased", options.restore_erased,
-               "Put back the preferences and watched marks that the last P erased (replacing "
-               "what was stored since), then exit");
+               "Put back what the last P (erase) erased, then exit");
   app.footer(std::string("Keys: D/Right next scene (hold: fast-forward), A/Left previous scene "
                          "(hold: rewind),\nW/Up camera, S/Down/Space pause, C settings, F full "
                          "screen, P erase preferences\nand watched marks, Q or Ctrl+Q or Escape "

@@ -38,9 +38,8 @@ TEST(DesktopViewer, WithoutADisplayTheViewerExitsWithTwoAndSaysWhatToDo) {
         test::run_program({test::mav_binary()}, env, std::chrono::seconds(30));
     EXPECT_EQ(r.status, exit_status::kBadInput) << r.err;
     EXPECT_EQ(r.err.rfind("mav: ", 0), 0u) << r.err;
-    if (std::string(c.name) == "no display at all") {
-      EXPECT_NE(r.err.find("--headless --script"), std::string::npos) << r.err;
-    }
+    EXPECT_NE(r.err.find("--headless --script"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
   }
 }
 

@@ -310,7 +310,11 @@ int run_desktop(const DesktopOptions& options) {
     }
     window = std::make_unique<Window>(WindowOptions{false, options.hidden, true});
   } catch (const std::exception& e) {
-    messages.warn(e.what());
+    // Without a video system there is no window at all: say how to run without one.
+    const std::string hint = sdl == nullptr ? "; to run without a window, give a script: mav "
+                                              "--headless --script FILE"
+                                            : "";
+    messages.warn(e.what() + hint);
     return exit_status::kBadInput;
   }
   messages.note("mav: drawing with " + window->renderer_name());
