@@ -240,6 +240,7 @@ TEST(DesktopStore, AnErasureKeepsACopyThatCanBeRestored) {
     store.delete_all();
     store.set_int("Data_50", 1);
     store.delete_all();  // the last erasure's copy holds what stood just before it
+    store.delete_all();  // nothing to keep: the copy stays
     store.set_int("Data_60", 1);
   }
   EXPECT_EQ(reload(copy).get_int("Data_50", 0), 1);

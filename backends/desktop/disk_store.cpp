@@ -78,6 +78,9 @@ void DiskStore::run() {
 }
 
 void DiskStore::before_erase() {
+  // An erasure of an empty store has nothing to keep, and must not replace the copy of the
+  // erasure before it: a second P in a row would otherwise lose it.
+  if (values().empty()) return;
   std::string error;
   if (!engine::save_store_file(erased_copy_path(path_), *this, error) && report_) {
     report_("the erased store was not kept: " + error);

@@ -40,7 +40,8 @@ class DiskStore final : public engine::MemoryStore {
  protected:
   void changed() override;
   // The whole store is about to be erased: as a mend against a slip, its values are first
-  // kept beside it (erased_copy_path), the last erasure's only.
+  // kept beside it (erased_copy_path), the last erasure's only; erasing an empty store keeps
+  // the copy there is.
   void before_erase() override;
 
  private:
