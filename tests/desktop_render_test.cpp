@@ -212,6 +212,12 @@ TEST(DesktopFonts, FontsAreFoundByPatternAndAPatternNoFontMatchesIsNotFound) {
   TTF_Quit();
 }
 
+TEST(DesktopWindowTitle, NamesTheProductionAndTheScenePlaying) {
+  EXPECT_EQ(window_title("mav demo", engine::PlaybackStatus::kNoScene), "mav demo");
+  EXPECT_EQ(window_title("mav demo", 40), "mav demo \u2014 Scene 40");
+  EXPECT_EQ(window_title("", 0), "mav \u2014 Scene 0");
+}
+
 // The feedback line says what changed, with the real speed of a scrub: the step per frame over
 // the frame time.
 TEST(DesktopOverlay, EachChangeOfStatusHasItsLine) {

@@ -151,15 +151,6 @@ std::unique_ptr<AudioDevice> open_audio(Messages& messages) {
   return device;
 }
 
-// "mav demo — Scene 40": the production, and the catalogue scene once one plays.
-std::string window_title(const engine::Scene& scene, const engine::PlaybackStatus& status) {
-  std::string title = scene.title.empty() ? "mav" : scene.title;
-  if (status.scene != engine::PlaybackStatus::kNoScene) {
-    title += " \u2014 Scene " + std::to_string(status.scene);
-  }
-  return title;
-}
-
 // What the window shows beside the scene: the feedback line and the title.
 class WindowFeedback {
  public:
@@ -171,7 +162,7 @@ class WindowFeedback {
     if (!titled_ || status.scene != scene_) {
       titled_ = true;
       scene_ = status.scene;
-      SDL_SetWindowTitle(window_.sdl(), window_title(rt.scene(), status).c_str());
+      SDL_SetWindowTitle(window_.sdl(), window_title(rt.scene().title, status.scene).c_str());
     }
   }
 
