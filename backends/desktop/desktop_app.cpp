@@ -38,10 +38,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Set by SIGTERM, SIGINT or SIGHUP: the run ends at the next frame and flushes the store.
-std::atomic<bool> g_stop{false};
+// The signal (SIGTERM, SIGINT or SIGHUP) that asked the run to end, or 0: the run ends at the
+// next frame, flushes the store and exits with 128 + the signal's number.
+std::atomic<int> g_signal{0};
 
-void on_signal(int) { g_stop = true; }
+void on_signal(int s) { g_signal = s; }
 
 void catch_signals() {
   struct sigaction sa {};
@@ -181,7 +182,7 @@ class DesktopHooks final : public engine::ScriptHooks {
       : pump_(pump), renderer_(renderer), sdl_(sdl), feedback_(feedback) {}
 
   void before_frame(engine::Runtime& rt) override {
-    if (!pump_.pump(rt, false) || g_stop) throw StopRequested{};
+    if (!pump_.pump(rt, false) || g_signal != 0) throw StopRequested{};
   }
   void after_frame(engine::Runtime& rt) override {
     feedback_.update(rt);
@@ -205,7 +206,7 @@ int play(engine::Runtime& rt, EventPump& pump, SceneRenderer& renderer, Window& 
          DesktopScreen& screen, WindowFeedback& feedback) {
   ask_for_short_slices();
   Clock::time_point last = Clock::now();
-  while (!g_stop) {
+  while (g_signal == 0) {
     const Clock::time_point start = Clock::now();
     // A quit key ends the run as closing the window does.
     if (!pump.pump(rt, true) || rt.quit_requested()) break;
@@ -356,7 +357,14 @@ int run_desktop(const DesktopOptions& options) {
     }
     backend.desktop_screen().attach(nullptr);
   }
-  if (auto* disk = dynamic_cast<DiskStore*>(store.get())) disk->flush();
+  if (g_signal != 0) status = 128 + g_signal;
+  if (auto* disk = dynamic_cast<DiskStore*>(store.get())) {
+    disk->flush();
+    if (!disk->saved()) {
+      messages.warn("the store " + disk->path() + " was not saved");
+      if (status == exit_status::kSuccess) status = exit_status::kStoreNotSaved;
+    }
+  }
   return status;
 }
 
