@@ -291,8 +291,8 @@ TEST(DesktopOverlay, EachChangeOfStatusHasItsLine) {
        "Fast-forward 54\u00d7  0:12 / 1:30"},
       {"faster", [](auto& s) { s.scrubbing = true, s.scrub_step = 1.9, s.time = 72; },
        "Fast-forward 114\u00d7  1:12 / 1:30"},
-      {"fastest", [](auto& s) { s.scrubbing = true, s.scrub_step = 3.9, s.time = 3725; },
-       "Fast-forward 234\u00d7  1:02:05 / 1:30"},
+      {"fastest", [](auto& s) { s.scrubbing = true, s.scrub_step = 3.9, s.time = 89.5; },
+       "Fast-forward 234\u00d7  1:29 / 1:30"},
       {"rewind", [](auto& s) { s.scrubbing = true, s.scrub_step = -0.9, s.time = 5; },
        "Rewind 54\u00d7  0:05 / 1:30"},
   };

@@ -106,11 +106,15 @@ std::string restore_erased_copy(const std::string& store_path) {
   if (!std::filesystem::is_regular_file(copy, ec)) {
     return "no erased store to restore (" + copy + " does not exist)";
   }
-  engine::MemoryStore check;
-  if (const std::string bad = engine::load_store_file(copy, check); !bad.empty()) return bad;
-  // A rename replaces the store in one step: never a half-restored file.
-  std::filesystem::rename(copy, store_path, ec);
-  if (ec) return "cannot put " + copy + " back as " + store_path + ": " + ec.message();
+  engine::MemoryStore kept;
+  if (const std::string bad = engine::load_store_file(copy, kept); !bad.empty()) return bad;
+  // Saved as every store is (in one step, through a link to wherever the store lives), and only
+  // then is the copy let go.
+  std::string error;
+  if (!engine::save_store_file(store_path, kept, error)) {
+    return "the store " + store_path + " was not restored: " + error;
+  }
+  std::filesystem::remove(copy, ec);
   return "";
 }
 

@@ -1,21 +1,11 @@
 #include "backends/desktop/overlay.h"
 
+#include "engine/playback_time.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace mav::desktop {
-
-std::string Overlay::clock_text(double seconds) {
-  const long total = std::lround(std::max(0.0, seconds));
-  char buf[32];
-  if (total >= 3600) {
-    std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
-  } else {
-    std::snprintf(buf, sizeof buf, "%ld:%02ld", total / 60, total % 60);
-  }
-  return buf;
-}
 
 std::string Overlay::message_for(const engine::PlaybackStatus& before,
                                  const engine::PlaybackStatus& now) {
@@ -33,8 +23,10 @@ std::string Overlay::message_for(const engine::PlaybackStatus& before,
       const long speed = std::lround(std::fabs(now.scrub_step) / now.frame_time);
       line += " " + std::to_string(speed) + "\u00d7";
     }
-    line += "  " + clock_text(now.time);
-    if (now.length > 0) line += " / " + clock_text(now.length);
+    // The time as the control bar shows it.
+    if (const std::string at = engine::playback_time_text(now.time, now.length); !at.empty()) {
+      line += "  " + at;
+    }
     return line;
   }
   // A scene change chooses its own camera; only a change within the scene is news.

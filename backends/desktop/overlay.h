@@ -35,8 +35,6 @@ class Overlay {
   // The message for a change of status, or "" when nothing worth saying changed.
   static std::string message_for(const engine::PlaybackStatus& before,
                                  const engine::PlaybackStatus& now);
-  // "1:05", "1:02:03".
-  static std::string clock_text(double seconds);
 
   // Where the line's box sits: centred on the picture, below the top edge.
   static constexpr int kCentreX = 540;
