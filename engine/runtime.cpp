@@ -100,9 +100,9 @@ void Runtime::viewer_key(ViewerKey key, bool down) {
       as = platform::Key::S;
       break;
     case ViewerKey::Escape:
-      if (screen_.full_screen()) {
+      if (const PlaybackStatus now = status(); now.full_screen) {
         as = platform::Key::F;
-      } else if (controller_->config_flag == 1) {
+      } else if (now.settings_open) {
         as = platform::Key::C;
       }
       break;
