@@ -139,17 +139,12 @@ constexpr auto kWindowWait = std::chrono::milliseconds(12);
 constexpr auto kScriptWait = std::chrono::seconds(5);
 
 // The sound device, or none. Without a sound card libasound and OpenAL write their own complaints
-// straight to stderr; the viewer says it once, clearly, instead.
-std::unique_ptr<AudioDevice> open_audio(Messages& messages) {
-  std::string warning;
-  std::unique_ptr<AudioDevice> device;
-  {
-    // Kept off the terminal even with --verbose: the one line below says it all.
-    QuietStderr quiet(false, messages.verbose() ? -1 : messages.file().fd());
-    device = AudioDevice::open_default([&](std::string m) { warning = std::move(m); });
-  }
-  if (!warning.empty()) messages.warn(warning);
-  return device;
+// straight to stderr; the viewer says it once, clearly, instead: warning gets the line, to be
+// said once the window is open (a run that cannot start says only why).
+std::unique_ptr<AudioDevice> open_audio(Messages& messages, std::string& warning) {
+  // Kept off the terminal even with --verbose: the one line says it all.
+  QuietStderr quiet(false, messages.verbose() ? -1 : messages.file().fd());
+  return AudioDevice::open_default([&](std::string m) { warning = std::move(m); });
 }
 
 // What the window shows beside the scene: the feedback line and the title.
@@ -278,8 +273,9 @@ int run_desktop(const DesktopOptions& options) {
   if (!messages.verbose()) ::setenv("ALSOFT_LOGLEVEL", "0", 0);
   auto warn = [&](const std::string& line) { messages.warn(line); };
 
+  std::string audio_warning;
   std::unique_ptr<AudioDevice> audio =
-      options.silent ? AudioDevice::silent() : open_audio(messages);
+      options.silent ? AudioDevice::silent() : open_audio(messages, audio_warning);
   DesktopBackend backend(std::move(audio), warn);
   auto loaded = engine::load_scene_reporting(options.scene, backend, std::cerr);
   if (!loaded) return exit_status::kBadInput;
@@ -310,6 +306,7 @@ int run_desktop(const DesktopOptions& options) {
     return exit_status::kBadInput;
   }
   messages.note("mav: drawing with " + window->renderer_name());
+  if (!audio_warning.empty()) messages.warn(audio_warning);
   const engine::TextStyle& style = loaded->scene->text_style;
   TextRenderer text(style.font, style.font_pattern);
   if (std::string error; !text.usable(error)) {
