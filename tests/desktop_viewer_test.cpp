@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -10,6 +12,7 @@
 #include "engine/exit_status.h"
 #include "engine/prefs_store.h"
 #include "support/desktop/process.h"
+#include "support/desktop/screenshot.h"
 #include "support/desktop/test_media.h"
 
 namespace mav::desktop {
@@ -101,6 +104,49 @@ TEST(DesktopViewer, AStoreKeptUnderTheScenePathIsTakenOverByTheProduction) {
   EXPECT_EQ(engine::load_store_file(dir.file("mav/mav-demo.json"), s), "");
   EXPECT_EQ(s.get_int("Data_10", 0), 1) << engine::serialize_store(s.values());
   EXPECT_FLOAT_EQ(s.get_float("Slider_BGM_value", 0), 0.75f);
+}
+
+// In the window, Space pauses and the feedback line says so over the picture, then fades: the
+// paused picture with the line and without it differ only where the line is.
+TEST(DesktopViewer, SpacePausesAndTheWindowSaysSoForAMoment) {
+  test::VirtualDisplay display;
+  if (!display.started()) GTEST_SKIP() << display.why_not();
+  test::TempDir dir;
+  const std::string script = dir.file("pause.mavs");
+  std::ofstream(script) << "wait 5\n"
+                        << "tap Space\n"
+                        << "screenshot " << dir.file("said.png") << "\n"
+                        << "dump psuse_flag\n"
+                        << "wait 2.5\n"
+                        << "screenshot " << dir.file("gone.png") << "\n";
+  const test::RunResult r =
+      test::run_program({test::mav_binary(), "--script", script},
+                        {{"DISPLAY", display.display()}, {"ALSOFT_DRIVERS", "null"}});
+  ASSERT_EQ(r.status, exit_status::kSuccess) << r.err;
+  EXPECT_NE(r.out.find("{\"psuse_flag\":1}"), std::string::npos) << r.out;
+  const test::Shot said = test::Shot::load(dir.file("said.png"));
+  const test::Shot gone = test::Shot::load(dir.file("gone.png"));
+  ASSERT_EQ(said.w, 1440);
+  ASSERT_EQ(gone.w, 1440);
+  // The line's box, centred at the top of the picture (top-left origin, as the files are).
+  int darker = 0, lit = 0, elsewhere = 0;
+  for (int y = 0; y < 1080; y += 4) {
+    for (int x = 0; x < 1080; x += 4) {
+      const demo::Rgb a = said.at(x, y), b = gone.at(x, y);
+      const float d = (a.r + a.g + a.b) - (b.r + b.g + b.b);
+      const bool in_box = std::abs(x - 540) < 120 && y >= 60 && y < 120;
+      if (!in_box) {
+        elsewhere += std::fabs(d) > 0.2f;
+      } else if (d < -0.2f) {
+        ++darker;
+      } else if (d > 0.2f) {
+        ++lit;
+      }
+    }
+  }
+  EXPECT_GT(darker, 50) << "the dark box";
+  EXPECT_GT(lit, 5) << "the letters";
+  EXPECT_EQ(elsewhere, 0) << "the paused picture itself stays as it was";
 }
 
 }  // namespace
