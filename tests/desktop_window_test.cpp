@@ -10,6 +10,7 @@
 #include "backends/desktop/sdl_handles.h"
 #include "demo/frame_code.h"
 #include "demo/media_writer.h"
+#include "engine/exit_status.h"
 #include "engine/prefs_store.h"
 #include "support/desktop/process.h"
 #include "support/desktop/test_media.h"
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Renderers, DesktopDemo, ::testing::Values("", "opengl")
                          });
 
 // Played in the window and stopped by SIGTERM: the watched mark of the opening, written when it
-// began, is in the store file, and the run ends cleanly.
+// began, is in the store file, and the run ends cleanly, with the status that tells SIGTERM.
 TEST(DesktopWindow, ATerminatedViewerLeavesItsStoreWhole) {
   test::VirtualDisplay display;
   if (!display.started()) GTEST_SKIP() << display.why_not();
@@ -146,7 +147,7 @@ TEST(DesktopWindow, ATerminatedViewerLeavesItsStoreWhole) {
       test::run_program({test::mav_binary(), "--store", store},
                         {{"DISPLAY", display.display()}, {"ALSOFT_DRIVERS", "null"}},
                         std::chrono::seconds(60), std::chrono::milliseconds(500), "動画終了a");
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, exit_status::kTerminate) << r.err;
   EXPECT_NE(r.err.find("動画終了a"), std::string::npos) << "the log goes to stderr: " << r.err;
   engine::MemoryStore s;
   EXPECT_EQ(engine::load_store_file(store, s), "");

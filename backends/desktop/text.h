@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,8 @@ class TextRenderer {
   std::vector<std::string> paths_;  // the main font first, then the fallbacks found
   std::map<std::pair<size_t, int>, FontPtr> fonts_;
   std::map<std::pair<size_t, int>, bool> failed_;
+  std::map<size_t, std::shared_ptr<const std::string>> files_;  // each font file's bytes
+  std::string read_error_;  // why the main font could not be read
 };
 
 }  // namespace mav::desktop
