@@ -214,6 +214,8 @@ TEST(AlignFiles, DescribesAResult) {
             "offset +0.500 s, confidence 0.97");
   EXPECT_EQ(describe({.offset_seconds = -0.8004, .confidence = 0.1}),
             "offset -0.800 s, confidence 0.10");
+  EXPECT_EQ(describe({.offset_seconds = -0.0004, .confidence = 1}),
+            "offset +0.000 s, confidence 1.00");
 }
 
 }  // namespace

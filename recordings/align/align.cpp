@@ -352,7 +352,9 @@ std::vector<AlignLine> align_files(const std::vector<std::string>& paths) {
 
 std::string describe(const AlignResult& result) {
   char buf[80];
-  std::snprintf(buf, sizeof buf, "offset %+.3f s, confidence %.2f", result.offset_seconds,
+  // An offset that rounds to nothing reads +0.000 rather than -0.000.
+  const double offset = std::round(result.offset_seconds * 1000) / 1000;
+  std::snprintf(buf, sizeof buf, "offset %+.3f s, confidence %.2f", offset == 0 ? 0.0 : offset,
                 result.confidence);
   return buf;
 }
