@@ -11,11 +11,15 @@ struct Options {
   std::string store;
   // In a window, the decoders of angles not shown do only what a switch to them needs.
   bool light_hidden_angles = false;
+  bool verbose = false;
+  bool restore_erased = false;
 };
 
 // Runs the script on the simulated engine; the exit status of the run.
 int run_headless(const Options& options);
 // Opens the window; without the desktop engine in this build, says so.
 int run_windowed(const Options& options);
+// Puts back the store that the last erasure (key P) set aside.
+int restore_erased(const Options& options);
 
 }  // namespace mav::app

@@ -13,12 +13,19 @@
 
 namespace {
 
-// The demo scene is built next to the executable.
+// The demo scene is built next to the executable, and installed under share/mav/ beside the
+// folder of the installed one.
 std::string default_scene() {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return "demo/demo.scene.json";
-  return (exe.parent_path() / "demo" / "demo.scene.json").string();
+  const auto built = exe.parent_path() / "demo" / "demo.scene.json";
+  const auto installed =
+      exe.parent_path().parent_path() / "share" / "mav" / "demo" / "demo.scene.json";
+  if (!std::filesystem::exists(built, ec) && std::filesystem::exists(installed, ec)) {
+    return installed.string();
+  }
+  return built.string();
 }
 
 }  // namespace
@@ -38,20 +45,26 @@ int main(int argc, char** argv) {
                  "Preferences file to load and save (default: in memory when headless)");
   std::string hidden_angles = "exact";
   app.add_option("--hidden-angles", hidden_angles,
-                 "exact (default): every angle of a set is decoded, so a switch shows the exact "
-                 "frame at once; light: angles not shown decode keyframes only and catch up in a "
-                 "burst when shown (the newest picture at once, the exact frame a few frames "
-                 "later), for much less CPU")
+                 "exact (default): every angle decoded; light: hidden angles decode keyframes "
+                 "only and catch up when shown")
       ->check(CLI::IsMember({"exact", "light"}));
-  app.footer(std::string(mav::exit_status::kTable) +
-             "\nScript commands are listed in docs/scripting.md.");
+  app.add_flag("-v,--verbose", options.verbose,
+               "Also print the log (~/.local/state/mav/mav.log) on stderr");
+  app.add_flag("--restore-erased", options.restore_erased,
+               "Put back what the last P (erase) erased, then exit");
+  app.footer(std::string("Keys: D/Right next scene (hold: fast-forward), A/Left previous scene "
+                         "(hold: rewind),\nW/Up camera, S/Down/Space pause, C settings, F full "
+                         "screen, P erase preferences\nand watched marks, Q or Ctrl+Q or Escape "
+                         "quit (Escape first leaves full screen\nor closes the settings).\n\n") +
+             mav::exit_status::kTable + "\nScript commands are listed in docs/scripting.md.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
-    return code == 0 ? 0 : 2;
+    return code == 0 ? mav::exit_status::kSuccess : mav::exit_status::kBadInput;
   }
   options.light_hidden_angles = hidden_angles == "light";
+  if (options.restore_erased) return mav::app::restore_erased(options);
   if (options.headless) {
     if (options.script.empty()) {
       std::cerr << "mav: --headless needs --script FILE\n";

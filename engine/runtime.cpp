@@ -1,5 +1,6 @@
 #include "engine/runtime.h"
 
+#include "controller/playback_status.h"
 #include "engine/playback_time.h"
 
 namespace mav::engine {
@@ -82,6 +83,45 @@ void Runtime::frame(float dt) {
     }
     for (platform::Component* c : n->components()) c->frame_step(dt);
   }
+}
+
+void Runtime::viewer_key(ViewerKey key, bool down) {
+  std::optional<platform::Key>& as = viewer_keys_down_[static_cast<size_t>(key)];
+  if (!down) {
+    if (as) input_.key_event(*as, false);
+    as.reset();
+    return;
+  }
+  if (as) return;  // already down
+  // Each stands for a scene key, so that it runs through the same command with the same
+  // debounce; what Escape stands for is decided when it goes down.
+  switch (key) {
+    case ViewerKey::Space:
+      as = platform::Key::S;
+      break;
+    case ViewerKey::Escape:
+      if (const PlaybackStatus now = status(); now.full_screen) {
+        as = platform::Key::F;
+      } else if (now.settings_open) {
+        as = platform::Key::C;
+      }
+      break;
+    case ViewerKey::Quit:
+      break;
+  }
+  if (as) {
+    input_.key_event(*as, true);
+  } else {
+    quit_requested_ = true;
+  }
+}
+
+PlaybackStatus Runtime::status() const {
+  PlaybackStatus s = playback_status(*controller_);
+  s.full_screen = screen_.full_screen();
+  s.frame_time = clock_.delta_time();
+  s.erasures = store_.erasures();
+  return s;
 }
 
 void Runtime::pointer_move(platform::Vec2 p) {

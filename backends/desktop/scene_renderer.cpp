@@ -1,5 +1,7 @@
 #include "backends/desktop/scene_renderer.h"
 
+#include "backends/desktop/overlay.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -235,8 +237,12 @@ std::vector<SDL_Rect> SceneRenderer::damage() {
 
 bool SceneRenderer::draw(const engine::Scene& scene, Clock::time_point deadline, bool redraw) {
   const std::uint64_t now = look(scene, deadline);
-  if (drawn_ && !redraw && now == last_look_) return false;
-  const std::vector<SDL_Rect> parts = drawn_ && !redraw ? damage() : std::vector<SDL_Rect>{};
+  const bool overlay = overlay_ != nullptr && overlay_->showing();
+  if (drawn_ && !redraw && now == last_look_ && !overlay && !overlay_drawn_) return false;
+  // The overlay is drawn over the whole picture: while it shows, and once after, so is the
+  // scene.
+  const std::vector<SDL_Rect> parts =
+      drawn_ && !redraw && !overlay && !overlay_drawn_ ? damage() : std::vector<SDL_Rect>{};
   last_look_ = now;
   drawn_ = true;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -273,6 +279,8 @@ bool SceneRenderer::draw(const engine::Scene& scene, Clock::time_point deadline,
     ++full_draws_;
   }
   last_.swap(now_);
+  if (overlay) overlay_->draw(renderer_, text_);
+  overlay_drawn_ = overlay;
   return true;
 }
 

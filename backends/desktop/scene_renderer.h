@@ -16,6 +16,7 @@
 namespace mav::desktop {
 
 class DesktopPlayer;
+class Overlay;
 
 // Draws a scene on the logical screen in stacking order: views of enabled players with their
 // picture for the player's time (YUV textures, converted by SDL), images with colour and picture,
@@ -31,6 +32,9 @@ class SceneRenderer {
   // still being decoded, after a seek) and draws the scene into the current target, unless it
   // would look exactly as the last time and redraw is false. Returns whether it drew.
   bool draw(const engine::Scene& scene, Clock::time_point deadline, bool redraw = true);
+  // The engine's feedback line, drawn over the scene while it shows (a frame with it shown or
+  // fading counts as changed); null for none.
+  void set_overlay(Overlay* overlay) { overlay_ = overlay; }
   // Draws the scene into a logical-screen-sized picture and writes it as PNG.
   bool screenshot(const engine::Scene& scene, Clock::time_point deadline, const std::string& path,
                   std::string& error);
@@ -120,6 +124,8 @@ class SceneRenderer {
   std::map<DesktopPlayer*, bool> hidden_;
   long full_draws_ = 0, partial_draws_ = 0, elements_drawn_ = 0;
   SDL_Rect last_damage_{};
+  Overlay* overlay_ = nullptr;
+  bool overlay_drawn_ = false;  // the last picture has the overlay on it
 };
 
 }  // namespace mav::desktop
