@@ -169,9 +169,10 @@ std::vector<std::string> make_clips(const Settings& s, double& making_peak) {
   for (int k = 0; k < 4; ++k) {
     const char angle = static_cast<char>('a' + k);
     char name[160];
-    std::snprintf(name, sizeof name, "%s/angle_%c_%dx%d_%g_%gs_textured%s.mp4", s.clips.c_str(),
-                  angle, s.width, s.height, s.fps, s.seconds,
+    std::snprintf(name, sizeof name, "%s/angle_%c_%dx%d_%g_%gs_textured%s_code2.mp4",
+                  s.clips.c_str(), angle, s.width, s.height, s.fps, s.seconds,
                   s.b_frames > 0 ? ("_b" + std::to_string(s.b_frames)).c_str() : "");
+    // ("code2": the frame code's second look; clips made before it are not read.)
     paths.emplace_back(name);
     if (std::filesystem::exists(name)) continue;
     demo::MovieDesc desc;
@@ -358,7 +359,7 @@ int run(const Settings& s) {
   // The frame loop asks for short slices, as the viewer's does.
   desktop::ask_for_short_slices();
 
-  const int switch_every = 120;
+  const int switch_every = 137;
   int shown = 0;
   long presented = 0, late_frames = 0;
   int first_late = -1;
@@ -536,6 +537,19 @@ int run(const Settings& s) {
         std::max(paced.differ(), flat.differ()) * 100);
   }
   std::printf("peak memory                  %.1f MB (target under 400)\n", peak);
+  if (s.light) {
+    desktop::VideoDecoder::Counts sum;
+    for (auto* p : players) {
+      const auto c = p->decoder().counts();
+      sum.light_keyframes += c.light_keyframes;
+      sum.light_others += c.light_others;
+      sum.burst_frames += c.burst_frames;
+    }
+    std::printf(
+        "hidden angles                %ld keyframes and %ld other frames decoded hidden, "
+        "%ld frames in bursts\n",
+        sum.light_keyframes, sum.light_others, sum.burst_frames);
+  }
   std::printf(
       "seek to the exact frame      shown angle %.1f ms median (worst %.1f), every angle "
       "%.1f ms (worst %.1f), %zu of %d seeks\n",
