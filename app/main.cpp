@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/headless.h"
+#include "engine/exit_status.h"
 
 namespace {
 
@@ -35,9 +36,8 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   app.add_option("--store", options.store,
                  "Preferences file to load and save (default: in memory when headless)");
-  app.footer(
-      "Exit status: 0 on success, 2 for a bad option, scene, media file or script.\n"
-      "Script commands are listed in docs/scripting.md.");
+  app.footer(std::string(mav::exit_status::kTable) +
+             "\nScript commands are listed in docs/scripting.md.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

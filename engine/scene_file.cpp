@@ -7,6 +7,7 @@
 #include "controller/registry.h"
 #include "decor/axis_rotator.h"
 #include "engine/attach.h"
+#include "engine/json_keys.h"
 #include "engine/launch.h"
 #include "engine/runtime.h"
 
@@ -299,6 +300,11 @@ class Reader {
   std::string file_at(const std::string& name, const std::string& path, bool must_exist) {
     if (name.empty()) {
       fail(path, "empty file name");
+      return "";
+    }
+    // The system would cut the name there and open another file than the one named.
+    if (name.find('\0') != std::string::npos) {
+      fail(path, "the file name holds a NUL character");
       return "";
     }
     std::filesystem::path p(name);
@@ -673,6 +679,13 @@ LoadResult load_scene_text(std::string_view text, const std::string& base_dir,
     result.errors.push_back(label + ": not valid JSON at byte " + std::to_string(fault.byte));
     return result;
   }
+  // The reader would take the last of two definitions under one name, silently.
+  if (const auto duplicates = duplicate_keys(text); !duplicates.empty()) {
+    for (const std::string& path : duplicates) {
+      result.errors.push_back(label + ": " + path + ": defined twice (only one may be given)");
+    }
+    return result;
+  }
   Reader reader(label, base_dir, backend.needs_media_files());
   reader.read(doc);
   if (!reader.errors.empty()) {
@@ -731,10 +744,11 @@ LoadResult load_scene_text(std::string_view text, const std::string& base_dir,
 }
 
 LoadResult load_scene_file(const std::string& path, Backend& backend) {
-  const auto text = read_text_file(path);
+  std::string why;
+  const auto text = read_text_file(path, why);
   if (!text) {
     LoadResult r;
-    r.errors.push_back(path + ": cannot open the scene file");
+    r.errors.push_back(path + ": cannot read the scene file: " + why);
     return r;
   }
   std::filesystem::path dir = std::filesystem::path(path).parent_path();

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "backends/desktop/picture.h"
 #include "backends/desktop/scene_renderer.h"
@@ -225,6 +229,33 @@ TEST_F(DesktopRender, TextsAreDrawnAndMissingGlyphsDoNotStopThem) {
   }
   EXPECT_GT(lit, 500) << "the text's glyphs are drawn";
   EXPECT_NE(text->render("動画終了", 40), nullptr);
+}
+
+}  // namespace
+}  // namespace mav::desktop
+
+namespace mav::desktop {
+namespace {
+
+// A font is read whole through the reader: what is not a regular file, or is larger than any
+// font, is refused with the reason before it is read.
+TEST_F(DesktopRender, AFontThatIsNotASmallRegularFileIsRefused) {
+  test::TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("fifo.ttf").c_str(), 0600), 0);
+  std::ofstream(dir.file("big.ttf"));
+  std::filesystem::resize_file(dir.file("big.ttf"), 65u << 20);
+  for (const auto& [name, error] :
+       {std::pair<std::string, std::string>{"fifo.ttf", "not a regular file"},
+        {"big.ttf", "larger than 64 MB"}}) {
+    SCOPED_TRACE(name);
+    TextRenderer font(dir.file(name));
+    std::string why;
+    EXPECT_FALSE(font.usable(why));
+    EXPECT_NE(why.find(dir.file(name) + ": cannot read the font (" + error), std::string::npos)
+        << why;
+  }
+  std::string why;
+  EXPECT_TRUE(text->usable(why)) << why;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "demo/media_writer.h"
+#include "engine/exit_status.h"
 #include "engine/prefs_store.h"
 #include "support/desktop/process.h"
 #include "support/desktop/screenshot.h"
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Renderers, DesktopDemo, ::testing::Values("", "opengl")
                          });
 
 // Played in the window and stopped by SIGTERM: the watched mark of the opening, written when it
-// began, is in the store file, and the run ends cleanly.
+// began, is in the store file, and the run ends cleanly, with the status that tells SIGTERM.
 TEST(DesktopWindow, ATerminatedViewerLeavesItsStoreWhole) {
   test::VirtualDisplay display;
   if (!display.started()) GTEST_SKIP() << display.why_not();
@@ -91,7 +92,7 @@ TEST(DesktopWindow, ATerminatedViewerLeavesItsStoreWhole) {
       test::run_program({test::mav_binary(), "--store", store},
                         {{"DISPLAY", display.display()}, {"ALSOFT_DRIVERS", "null"}},
                         std::chrono::seconds(60), std::chrono::milliseconds(500), "動画終了a");
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, exit_status::kTerminate) << r.err;
   EXPECT_NE(r.err.find("動画終了a"), std::string::npos) << "the log goes to stderr: " << r.err;
   engine::MemoryStore s;
   EXPECT_EQ(engine::load_store_file(store, s), "");

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/file_reader.h"
+
 namespace mav::desktop {
 
 namespace {
@@ -78,7 +80,11 @@ TextRenderer::TextRenderer(const std::string& font) {
 
 bool TextRenderer::usable(std::string& error) {
   if (font(0, 24) != nullptr) return true;
-  error = paths_.front() + ": not a font that can be read (" + TTF_GetError() + ")";
+  const auto bytes = files_.find(0);
+  error = paths_.front() +
+          (bytes == files_.end() || bytes->second == nullptr
+               ? ": cannot read the font (" + read_error_ + ")"
+               : std::string(": not a font that can be read (") + TTF_GetError() + ")");
   return false;
 }
 
@@ -86,7 +92,21 @@ TTF_Font* TextRenderer::font(size_t which, int size, int outline) {
   const FontKey key{which, size, outline};
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
   if (failed_.count(key)) return nullptr;
-  FontPtr f(TTF_OpenFont(paths_[which].c_str(), size));
+  // The file is read once, through the reader that refuses what is not a regular file and stops
+  // at the limit, and every size of the font is opened from those bytes.
+  auto& bytes = files_[which];
+  if (bytes == nullptr) {
+    std::string error;
+    auto read = engine::read_whole_file(paths_[which], engine::kFontFileLimit, error);
+    if (!read) {
+      if (which == 0) read_error_ = error;
+      failed_[key] = true;
+      return nullptr;
+    }
+    bytes = std::make_shared<const std::string>(std::move(*read));
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  FontPtr f(rw ? TTF_OpenFontRW(rw, 1, size) : nullptr);
   if (f == nullptr) {
     failed_[key] = true;
     return nullptr;

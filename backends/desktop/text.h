@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -35,6 +36,8 @@ class TextRenderer {
   std::vector<std::string> paths_;               // the main font first, then the fallbacks found
   std::map<FontKey, FontPtr> fonts_;
   std::map<FontKey, bool> failed_;
+  std::map<size_t, std::shared_ptr<const std::string>> files_;  // each font file's bytes
+  std::string read_error_;  // why the main font could not be read
 };
 
 }  // namespace mav::desktop

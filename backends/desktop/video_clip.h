@@ -5,23 +5,31 @@
 #include <memory>
 #include <string>
 
+#include "backends/desktop/ffmpeg_handles.h"
 #include "platform/media.h"
 
-extern "C" {
-#include <libavutil/rational.h>
-}
-
 namespace mav::desktop {
+
+// The largest video frame the viewer takes, each side: far above any camera's, and a frame of
+// this size still fits in memory four times over.
+constexpr int kMaxVideoSide = 8192;
 
 // What the header of a video file says, found once when the scene loads.
 struct VideoInfo {
   std::string path;
   int stream = -1;
+  // The codec's parameters as the whole probe found them; a decoder opens from these, since a
+  // container without a header (MPEG-PS, MPEG-TS) knows them only after reading into the file.
+  std::shared_ptr<const AVCodecParameters> codec;
   AVRational time_base{1, 1};
+  // The timestamp of the first picture the decoder gives from the file's start: the clip's
+  // time 0, whatever the container's start offset or the decoder's reordering delay.
   std::int64_t start_pts = 0;
   double frame_rate = 0;
   std::int64_t frame_count = 0;
   int width = 0, height = 0;
+  // The container only estimates its duration (MPEG-PS, MPEG-TS): the frame count is not exact.
+  bool duration_estimated = false;
 };
 
 // Shared by the clip and the decoders that play it.
