@@ -112,8 +112,9 @@ class Runtime {
   std::vector<Node*> time_texts_;  // the texts that show the playback time or speed
   bool started_ = false;
   long frames_ = 0;
+  float mean_frame_time_ = 0;  // the frame time, steadied over the last frames
 
-  // The main player and its time before the frame's update.
+  // The main player and its time before the frame's update, and the frame time.
   void show_playback_time(const platform::MoviePlayer* before, double time_before, float dt);
 };
 
