@@ -73,7 +73,10 @@ void Runtime::frame(float dt) {
   const platform::MoviePlayer* main = controller_->main_player();
   const double main_time = main != nullptr ? main->time() : 0;
   controller_->Update();
-  if (!time_texts_.empty()) show_playback_time(main, main_time, dt);
+  // The speed is over a steadied frame time, so that a window's uneven frames do not make its
+  // figure flicker; a run at a fixed frame time shows the exact figure.
+  mean_frame_time_ = frames_ == 1 ? dt : 0.9f * mean_frame_time_ + 0.1f * dt;
+  if (!time_texts_.empty()) show_playback_time(main, main_time, mean_frame_time_);
 
   for (Node* n : scene_->draw_order()) {
     if (n->components().empty() || !n->active_in_hierarchy()) continue;

@@ -131,8 +131,9 @@ class Runtime {
   bool quit_requested_ = false;
   // The scene key that each viewer key stands for while it is down (none: it quit, or is up).
   std::array<std::optional<platform::Key>, 3> viewer_keys_down_{};
+  float mean_frame_time_ = 0;  // the frame time, steadied over the last frames
 
-  // The main player and its time before the frame's update.
+  // The main player and its time before the frame's update, and the frame time.
   void show_playback_time(const platform::MoviePlayer* before, double time_before, float dt);
 };
 

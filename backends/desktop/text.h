@@ -47,7 +47,7 @@ class TextRenderer {
   std::map<FontKey, FontPtr> fonts_;
   std::map<FontKey, bool> failed_;
   std::map<size_t, std::shared_ptr<const std::string>> files_;  // each font file's bytes
-  std::string read_error_;                // why the main font could not be read
+  std::string read_error_;               // why the main font could not be read
   std::map<char32_t, size_t> fallback_;  // the fallback font found for a character
 };
 
