@@ -117,6 +117,9 @@ TTF_Font* TextRenderer::font(size_t which, int size) {
 SurfacePtr TextRenderer::render(const std::string& utf8, int size) {
   if (utf8.empty() || size <= 0) return nullptr;
   size = std::min(size, 512);
+  // Texts shrunk to fit ask for many sizes; the fonts open at them stay bounded. Dropped here,
+  // between texts, no font of this render is closed under it.
+  if (fonts_.size() >= kMaxOpenFonts) fonts_.clear();
   // Runs of characters that one font draws.
   struct Run {
     size_t font;

@@ -28,6 +28,9 @@ class TextRenderer {
  private:
   TTF_Font* font(size_t which, int size);
 
+  // The fonts open at one size each, at most (each keeps caches of its own).
+  static constexpr size_t kMaxOpenFonts = 48;
+
   std::vector<std::string> paths_;  // the main font first, then the fallbacks found
   std::map<std::pair<size_t, int>, FontPtr> fonts_;
   std::map<std::pair<size_t, int>, bool> failed_;
