@@ -3,7 +3,7 @@
 #   ./scripts/soak.sh desktop [MINUTES]   # the viewer in a window under Xvfb, 10 minutes
 #   ./scripts/soak.sh sim [HOURS]         # the simulated engine, 24 hours of viewing
 #   ./scripts/soak.sh                     # both
-# Every scene is visited in the first minute, then the run goes on through the scenes, keys and
+# Every scene of the menu is visited first, then the run goes on through the scenes, keys and
 # settings; the resident memory is sampled every 10 s (every 1/60 of the run for the simulated
 # one) and the growth printed: the median of the last minute against that of the second (the
 # desktop rule is at most 3 MB). Builds in build/ (MAV_BUILD_DIR) unless it is there.
@@ -19,16 +19,23 @@ mav=$(realpath "$build/mav")
 work=$(mktemp -d "${TMPDIR:-/tmp}/mav-soak-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# A script of viewing: every scene once, then scenes, angles, pauses and the settings panel in
-# turn, for about the given number of simulated seconds.
+# A script of viewing: every scene of the menu once, then scene after scene with angles, pauses
+# and the settings panel in turn, for about the given number of simulated seconds.
 viewing_script() {
-  local seconds=$1 k
-  echo "frames 400"
-  for k in $(seq 1 24); do printf 'tap D\nframes 120\n'; done
-  local rounds=$((seconds / 30 + 1))
-  for k in $(seq 1 "$rounds"); do
-    printf 'tap D\nframes 600\ntap W\nframes 300\ntap S\nframes 60\ntap S\nframes 300\n'
-    printf 'tap C\nset Slider_BGM.value 0.%d\ntap C\nframes 240\n' $((k % 10))
+  local seconds=$1 k b
+  local buttons
+  buttons=$(grep -o '^  X([0-9a-d_]*' ui/menu_buttons.h | sed 's/  X(//')
+  echo "frames 1000"
+  for b in $buttons; do printf 'call MyPointerClickUI_%s\nframes 240\n' "$b"; done
+  local rounds=$((seconds / 25 + 1))
+  k=0
+  while [ "$k" -lt "$rounds" ]; do
+    for b in $buttons; do
+      k=$((k + 1))
+      printf 'call MyPointerClickUI_%s\nframes 600\ntap W\nframes 300\ntap S\nframes 60\n' "$b"
+      printf 'tap S\nframes 300\ntap C\nset Slider_BGM.value 0.%d\ntap C\nframes 240\n' $((k % 10))
+      [ "$k" -lt "$rounds" ] || break
+    done
   done
 }
 
