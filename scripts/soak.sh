@@ -43,25 +43,29 @@ rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2> /dev/null || echo 0
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print 0 }'; }
 
-# Samples pid's resident memory every interval seconds until it ends or duration passes; one
-# line "seconds kB" each.
+# Samples pid's resident memory every interval seconds (tenths allowed) until it ends or
+# duration seconds pass; one line "seconds kB" each.
 sample() {
-  local pid=$1 interval=$2 duration=$3 t=0
-  while kill -0 "$pid" 2> /dev/null && [ "$t" -le "$duration" ]; do
-    echo "$t $(rss_kb "$pid")"
+  local pid=$1 interval=$2 duration=$3 start now
+  start=$(date +%s.%N)
+  while kill -0 "$pid" 2> /dev/null; do
+    now=$(date +%s.%N)
+    awk -v a="$start" -v b="$now" -v d="$duration" 'BEGIN { exit !(b - a <= d) }' || break
+    echo "$(awk -v a="$start" -v b="$now" 'BEGIN { printf "%.1f", b - a }') $(rss_kb "$pid")"
     sleep "$interval"
-    t=$((t + interval))
   done
 }
 
+# The median of the samples in [from, to) against that of the last (to - from) seconds.
 report() {
-  local samples=$1 from=$2 to=$3 end=$4 label=$5
-  local early late
+  local samples=$1 from=$2 to=$3 label=$4
+  local end early late
+  end=$(tail -n 1 "$samples" | cut -d' ' -f1)
   early=$(awk -v a="$from" -v b="$to" '$1 >= a && $1 < b { print $2 }' "$samples" | median)
-  late=$(awk -v a="$((end - (to - from)))" -v b="$end" '$1 >= a && $1 <= b { print $2 }' \
-    "$samples" | median)
-  echo "soak: $label: median resident memory $((early / 1024)) MB early, $((late / 1024)) MB late:" \
-    "growth $(((late - early) / 1024)) MB ($((late - early)) kB)"
+  late=$(awk -v a="$end" -v w="$to" -v f="$from" '$1 > a - (w - f) { print $2 }' "$samples" |
+    median)
+  echo "soak: $label: median resident memory $((early / 1024)) MB early, $((late / 1024)) MB" \
+    "late: growth $(((late - early) / 1024)) MB ($((late - early)) kB)"
 }
 
 desktop() {
@@ -82,7 +86,7 @@ desktop() {
   sample "$pid" 10 "$seconds" | tee "$work/desktop.rss"
   kill -TERM "$pid" 2> /dev/null || true
   wait "$runner" 2> /dev/null || true
-  report "$work/desktop.rss" 60 120 "$seconds" "desktop, minute 2 against minute $minutes"
+  report "$work/desktop.rss" 60 120 "desktop, minute 2 against minute $minutes"
 }
 
 sim() {
@@ -92,14 +96,15 @@ sim() {
   echo "soak: the simulated engine for $hours hours of viewing"
   "$mav" --headless --script "$work/sim.mavs" > /dev/null 2>&1 &
   local pid=$!
-  # The run's own length is not known in advance: sample often, and judge by its tenths.
-  sample "$pid" 1 100000 > "$work/sim.rss" || true
+  # The run is fast (hours of viewing in seconds): sampled every tenth of a second, and judged
+  # by the second tenth of the run against the last.
+  sample "$pid" 0.1 100000 > "$work/sim.rss" || true
   wait "$pid" || true
   local end
   end=$(tail -n 1 "$work/sim.rss" | cut -d' ' -f1)
-  awk -v n="$end" 'NR == 1 || $1 % (n / 10 + 1) == 0' "$work/sim.rss"
-  report "$work/sim.rss" $((end / 10)) $((end / 5)) "$end" \
-    "simulated, the second tenth of the run against the last"
+  awk -v n="$(wc -l < "$work/sim.rss")" 'NR % int(n / 10 + 1) == 1' "$work/sim.rss"
+  report "$work/sim.rss" "$(awk -v e="$end" 'BEGIN { print e / 10 }')" \
+    "$(awk -v e="$end" 'BEGIN { print e / 5 }')" "simulated, the second tenth of the run against the last"
 }
 
 case "$what" in
