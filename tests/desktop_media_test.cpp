@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "backends/desktop/desktop_backend.h"
 #include "backends/desktop/video_clip.h"
 #include "backends/desktop/video_player.h"
 #include "support/desktop/test_media.h"
@@ -126,6 +127,38 @@ TEST(DesktopMedia, AClipThatCannotPlayIsRefusedAtLoad) {
     } catch (const engine::LoadError& e) {
       EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mav::desktop
+
+namespace mav::desktop {
+namespace {
+
+// A scene's length is checked against the file within a frame and a half, and within half a
+// second where the container only estimates its duration.
+TEST(DesktopMedia, AnEstimatedDurationIsAllowedHalfASecond) {
+  test::TempDir dir;
+  ASSERT_TRUE(
+      test::encode_clip(dir.file("clip.ts"), {.format = "mpegts", .encoder = "mpeg2video"}));
+  ASSERT_TRUE(test::encode_clip(dir.file("clip.mp4"), {.format = "mp4", .encoder = "mpeg4"}));
+  struct Case {
+    const char* file;
+    double length;
+    bool loads;
+  };
+  for (const Case c :
+       {Case{"clip.ts", 2.0, true}, Case{"clip.ts", 2.4, true}, Case{"clip.ts", 1.6, true},
+        Case{"clip.ts", 2.6, false}, Case{"clip.mp4", 2.04, true}, Case{"clip.mp4", 2.2, false}}) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.length));
+    DesktopBackend backend(AudioDevice::silent());
+    engine::MovieClipDesc desc{"clip", dir.file(c.file), c.length, 25.0f};
+    if (c.loads) {
+      EXPECT_NO_THROW(backend.load_movie_clip(desc));
+    } else {
+      EXPECT_THROW(backend.load_movie_clip(desc), engine::LoadError);
     }
   }
 }
