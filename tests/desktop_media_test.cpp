@@ -24,7 +24,8 @@ void check_clip(const std::string& path) {
   EXPECT_NEAR(static_cast<double>(info.frame_count) / info.frame_rate, 2.0,
               info.duration_estimated ? 0.5 : 1.0 / 25);
   DesktopMovieClip clip("clip", source);
-  DesktopPlayer p("p");
+  std::vector<std::string> reports;
+  DesktopPlayer p("p", 6, [&](const std::string& m) { reports.push_back(m); });
   p.set_clip(&clip);
   for (const double t : {0.0, 0.5, 1.02, 0.2, 1.5, 1.96, 0.0}) {
     SCOPED_TRACE("at " + std::to_string(t) + " s");
@@ -43,6 +44,13 @@ void check_clip(const std::string& path) {
     const AVFrame* f = p.picture(DesktopPlayer::Clock::now() + std::chrono::seconds(5));
     ASSERT_EQ(frame_number_of(f), p.frame()) << "after " << k << " steps; " << p.failure();
   }
+  // On through the end: a whole file is not reported as cut short.
+  p.set_time(1.8);
+  for (int k = 0; k < 30; ++k) {
+    if (p.advance(1.0 / 50)) p.notify_end();
+    p.picture(DesktopPlayer::Clock::now() + std::chrono::seconds(5));
+  }
+  EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 // Every container and codec a viewer of recordings meets shows each frame at its own time: the
