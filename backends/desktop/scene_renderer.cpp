@@ -108,11 +108,21 @@ bool SceneRenderer::draw(const engine::Scene& scene, Clock::time_point deadline,
   drawn_ = true;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
+  ++draws_;
   for (const engine::Node* n : scene.draw_order()) {
     if (n->drawn()) draw_node(*n);
   }
   if (overlay) overlay_->draw(renderer_, text_);
   overlay_drawn_ = overlay;
+  // A view's texture and scaled picture take megabytes; those of views no longer drawn go, so
+  // that memory follows the views on screen, not every player the scenes have shown.
+  for (auto it = videos_.begin(); it != videos_.end();) {
+    if (draws_ - it->second.last_drawn > kKeepUndrawnVideo) {
+      it = videos_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   return true;
 }
 
@@ -237,6 +247,7 @@ void SceneRenderer::draw_view(const engine::Node& n, SDL_FRect dst) {
     at.x += (dst.w - at.w) / 2;
   }
   VideoTexture& vt = videos_[player];
+  vt.last_drawn = draws_;
   SDL_Texture* t = video_texture(vt, *f, player->picture_serial(), at);
   if (t == nullptr) return;
   tint(t, n.color());
