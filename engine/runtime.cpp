@@ -1,9 +1,19 @@
 #include "engine/runtime.h"
 
+#include "controller/production_controller.h"
+
 namespace mav::engine {
 
 Runtime::Runtime(Backend& backend, std::unique_ptr<Scene> scene, MemoryStore& store,
                  platform::Log& log)
+    : Runtime(backend, std::move(scene), store, log, [this](platform::Services& services) {
+        auto production = std::make_unique<ProductionController>(services);
+        production_ = &production->script();
+        return production;
+      }) {}
+
+Runtime::Runtime(Backend& backend, std::unique_ptr<Scene> scene, MemoryStore& store,
+                 platform::Log& log, const ControllerFactory& make_controller)
     : backend_(backend),
       scene_(std::move(scene)),
       store_(store),
@@ -13,13 +23,13 @@ Runtime::Runtime(Backend& backend, std::unique_ptr<Scene> scene, MemoryStore& st
   for (const auto& s : scene_->sound_sources()) channels.push_back(s.get());
   services_ = std::make_unique<platform::Services>(platform::Services{
       input_, screen_, clock_, log, backend.listener(), store_, *scene_, *scene_, channels});
-  controller_ = std::make_unique<NewBehaviourScript>(*services_);
+  controller_ = make_controller(*services_);
 }
 
 void Runtime::start() {
   if (started_) return;
   started_ = true;
-  controller_->Start();
+  controller_->start();
 }
 
 void Runtime::frame(float dt) {
@@ -40,11 +50,11 @@ void Runtime::frame(float dt) {
   events.swap(wheel_events_);
   for (float v : events) {
     input_.set_wheel(v);
-    controller_->OnGUI();
+    controller_->on_gui();
   }
   input_.set_wheel(0);
 
-  controller_->Update();
+  controller_->update();
 
   for (Node* n : scene_->draw_order()) {
     if (n->components().empty() || !n->active_in_hierarchy()) continue;

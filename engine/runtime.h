@@ -8,6 +8,7 @@
 
 #include "controller/new_behaviour_script.h"
 #include "engine/backend.h"
+#include "engine/controller.h"
 #include "engine/input_state.h"
 #include "engine/pointer_dispatch.h"
 #include "engine/prefs_store.h"
@@ -63,7 +64,8 @@ class RecordingScreen final : public platform::Screen {
   int frame_cap_ = 0;
 };
 
-// Hosts one scene and its controller, and runs the frame loop. Each frame, in this order:
+// Hosts one scene and the controller that drives it, and runs the frame loop. Each frame, in this
+// order:
 //   1. the clock and the players advance (end-of-clip notifications are delivered here), then
 //      the sound channels;
 //   2. the frame's GUI events (the wheel) go to the controller's GUI handler;
@@ -72,10 +74,21 @@ class RecordingScreen final : public platform::Screen {
 // Pointer events are dispatched as they arrive, between frames.
 class Runtime {
  public:
+  // Makes the hosted controller from the services the engine offers it.
+  using ControllerFactory = std::function<std::unique_ptr<Controller>(platform::Services&)>;
+
+  // Hosts the production's controller.
   Runtime(Backend& backend, std::unique_ptr<Scene> scene, MemoryStore& store, platform::Log& log);
+  // Hosts the controller the factory makes.
+  Runtime(Backend& backend, std::unique_ptr<Scene> scene, MemoryStore& store, platform::Log& log,
+          const ControllerFactory& make_controller);
 
   Scene& scene() { return *scene_; }
-  NewBehaviourScript& controller() { return *controller_; }
+  Controller& hosted() { return *controller_; }
+  const Controller& hosted() const { return *controller_; }
+  // The production's controller; only for a runtime that hosts it.
+  NewBehaviourScript& controller() { return *production_; }
+  bool hosts_production() const { return production_ != nullptr; }
   InputState& input() { return input_; }
   PointerDispatch& pointer() { return pointer_; }
   RecordingScreen& screen() { return screen_; }
@@ -107,7 +120,8 @@ class Runtime {
   RecordingScreen screen_;
   PointerDispatch pointer_;
   std::unique_ptr<platform::Services> services_;
-  std::unique_ptr<NewBehaviourScript> controller_;
+  std::unique_ptr<Controller> controller_;
+  NewBehaviourScript* production_ = nullptr;
   std::vector<float> wheel_events_;
   bool started_ = false;
   long frames_ = 0;

@@ -114,6 +114,7 @@ int play(engine::Runtime& rt, EventPump& pump, SceneRenderer& renderer, Window& 
     const float dt = std::min(std::chrono::duration<float>(start - last).count(), 0.25f);
     last = start;
     rt.frame(dt);
+    if (rt.hosted().quit_requested()) break;
     // A frame that looks as the last one is not drawn again: the screen already shows it.
     if (renderer.draw(rt.scene(), Clock::now() + kWindowWait, pump.take_redraw())) {
       SDL_RenderPresent(window.renderer());

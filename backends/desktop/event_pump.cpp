@@ -11,32 +11,44 @@ namespace {
 
 std::optional<platform::Key> key_of(SDL_Scancode code) {
   using platform::Key;
-  switch (code) {
-    case SDL_SCANCODE_D:
-      return Key::D;
-    case SDL_SCANCODE_A:
-      return Key::A;
-    case SDL_SCANCODE_W:
-      return Key::W;
-    case SDL_SCANCODE_S:
-      return Key::S;
-    case SDL_SCANCODE_C:
-      return Key::C;
-    case SDL_SCANCODE_F:
-      return Key::F;
-    case SDL_SCANCODE_P:
-      return Key::P;
-    case SDL_SCANCODE_RIGHT:
-      return Key::Right;
-    case SDL_SCANCODE_LEFT:
-      return Key::Left;
-    case SDL_SCANCODE_UP:
-      return Key::Up;
-    case SDL_SCANCODE_DOWN:
-      return Key::Down;
-    default:
-      return std::nullopt;
+  static const std::pair<SDL_Scancode, Key> keys[] = {
+      {SDL_SCANCODE_D, Key::D},
+      {SDL_SCANCODE_A, Key::A},
+      {SDL_SCANCODE_W, Key::W},
+      {SDL_SCANCODE_S, Key::S},
+      {SDL_SCANCODE_C, Key::C},
+      {SDL_SCANCODE_F, Key::F},
+      {SDL_SCANCODE_P, Key::P},
+      {SDL_SCANCODE_RIGHT, Key::Right},
+      {SDL_SCANCODE_LEFT, Key::Left},
+      {SDL_SCANCODE_UP, Key::Up},
+      {SDL_SCANCODE_DOWN, Key::Down},
+      {SDL_SCANCODE_SPACE, Key::Space},
+      {SDL_SCANCODE_Q, Key::Q},
+      {SDL_SCANCODE_ESCAPE, Key::Escape},
+      {SDL_SCANCODE_M, Key::M},
+      {SDL_SCANCODE_TAB, Key::Tab},
+      {SDL_SCANCODE_1, Key::Num1},
+      {SDL_SCANCODE_2, Key::Num2},
+      {SDL_SCANCODE_3, Key::Num3},
+      {SDL_SCANCODE_4, Key::Num4},
+      {SDL_SCANCODE_5, Key::Num5},
+      {SDL_SCANCODE_6, Key::Num6},
+      {SDL_SCANCODE_7, Key::Num7},
+      {SDL_SCANCODE_8, Key::Num8},
+      {SDL_SCANCODE_9, Key::Num9},
+      {SDL_SCANCODE_COMMA, Key::Comma},
+      {SDL_SCANCODE_PERIOD, Key::Period},
+      {SDL_SCANCODE_HOME, Key::Home},
+      {SDL_SCANCODE_END, Key::End},
+      {SDL_SCANCODE_PAGEUP, Key::PageUp},
+      {SDL_SCANCODE_PAGEDOWN, Key::PageDown},
+      {SDL_SCANCODE_LEFTBRACKET, Key::LeftBracket},
+      {SDL_SCANCODE_RIGHTBRACKET, Key::RightBracket}};
+  for (const auto& [c, k] : keys) {
+    if (c == code) return k;
   }
+  return std::nullopt;
 }
 
 }  // namespace
