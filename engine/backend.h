@@ -21,6 +21,10 @@ struct MovieClipDesc {
   std::string file;  // resolved path, empty when the scene gives none
   std::optional<double> length;
   std::optional<float> frame_rate;
+  // The file's video stream to play; none: the best one.
+  std::optional<int> stream;
+  // Degrees clockwise the picture is turned when shown (a phone's rotation metadata).
+  int rotation = 0;
 };
 
 struct SoundClipDesc {
