@@ -141,8 +141,16 @@ int run_desktop(const DesktopOptions& options) {
 
   std::unique_ptr<AudioDevice> audio = options.silent ? AudioDevice::silent() : open_audio();
   DesktopBackend backend(std::move(audio), say);
-  auto loaded = engine::load_scene_reporting(options.scene, backend, std::cerr);
-  if (!loaded) return 2;
+  std::unique_ptr<engine::LoadedScene> loaded;
+  std::optional<HostedScene> hosted;
+  if (options.host) {
+    hosted = options.host(backend);
+    if (!hosted) return 2;
+  } else {
+    loaded = engine::load_scene_reporting(options.scene, backend, std::cerr);
+    if (!loaded) return 2;
+  }
+  engine::Scene& scene = hosted ? *hosted->scene : *loaded->scene;
 
   std::unique_ptr<SdlLibrary> sdl;
   std::unique_ptr<Window> window;
@@ -154,7 +162,7 @@ int run_desktop(const DesktopOptions& options) {
     say(e.what());
     return 1;
   }
-  TextRenderer text(loaded->scene->text_style.font);
+  TextRenderer text(scene.text_style.font);
   if (std::string error; !text.usable(error)) {
     say(error);
     return 2;
@@ -162,7 +170,9 @@ int run_desktop(const DesktopOptions& options) {
 
   std::unique_ptr<engine::MemoryStore> store;
   std::string store_path = options.store;
-  if (store_path.empty() && !script) {
+  if (store_path.empty() && !script && hosted) {
+    store_path = hosted->store;
+  } else if (store_path.empty() && !script) {
     store_path = default_store_path(options.scene);
     if (store_path.empty()) say("no home folder: the settings are not kept after this run");
   }
@@ -186,8 +196,15 @@ int run_desktop(const DesktopOptions& options) {
   int status = 0;
   {
     backend.desktop_screen().attach(window.get());
-    engine::Runtime rt(backend, std::move(loaded->scene), *store, log);
-    engine::install_scene(*loaded, rt);
+    std::unique_ptr<engine::Runtime> runtime;
+    if (hosted) {
+      runtime = std::make_unique<engine::Runtime>(backend, std::move(hosted->scene), *store, log,
+                                                  hosted->controller);
+    } else {
+      runtime = std::make_unique<engine::Runtime>(backend, std::move(loaded->scene), *store, log);
+      engine::install_scene(*loaded, *runtime);
+    }
+    engine::Runtime& rt = *runtime;
     SceneRenderer renderer(window->renderer(), text);
     EventPump pump;
     if (script) {

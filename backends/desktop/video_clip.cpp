@@ -7,10 +7,19 @@
 
 namespace mav::desktop {
 
-VideoInfo probe_video(const std::string& path) {
+VideoInfo probe_video(const std::string& path, std::optional<int> stream) {
   MediaInput in(path);
+  const int best = in.best_stream(AVMEDIA_TYPE_VIDEO, "video");
+  return video_info(in, stream.value_or(best));
+}
+
+VideoInfo video_info(MediaInput& in, int index) {
+  const std::string& path = in.path();
   AVFormatContext* fmt = in.format();
-  const int index = in.best_stream(AVMEDIA_TYPE_VIDEO, "video");
+  if (index < 0 || static_cast<unsigned>(index) >= fmt->nb_streams ||
+      fmt->streams[index]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) {
+    throw engine::LoadError(path + ": no video stream " + std::to_string(index));
+  }
   const AVStream* st = fmt->streams[index];
   VideoInfo info;
   info.path = path;

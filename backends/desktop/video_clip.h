@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/media.h"
@@ -22,6 +23,7 @@ struct VideoInfo {
   double frame_rate = 0;
   std::int64_t frame_count = 0;
   int width = 0, height = 0;
+  int rotation = 0;  // degrees clockwise the picture is turned when shown
 };
 
 // Shared by the clip and the decoders that play it.
@@ -49,8 +51,12 @@ class DesktopMovieClip final : public platform::MovieClip {
   std::shared_ptr<VideoSource> source_;
 };
 
-// Opens the file and reads its video stream's facts. Throws engine::LoadError naming the file
-// when it is not a video FFmpeg can decode.
-VideoInfo probe_video(const std::string& path);
+class MediaInput;
+
+// Opens the file and reads the facts of its video stream (the given one, else the best).
+// Throws engine::LoadError naming the file when it is not a video FFmpeg can decode.
+VideoInfo probe_video(const std::string& path, std::optional<int> stream = std::nullopt);
+// The facts of one video stream of an open file; throws as probe_video does.
+VideoInfo video_info(MediaInput& in, int index);
 
 }  // namespace mav::desktop
