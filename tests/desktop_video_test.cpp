@@ -207,6 +207,38 @@ TEST(DesktopVideo, ATruncatedFilePlaysWhatItHasThenEnds) {
   EXPECT_EQ(p.frame_count(), static_cast<std::uint64_t>(last + 1));
 }
 
+TEST(DesktopVideo, AFileDamagedWhilePlayingEndsTheClipWithOneReport) {
+  // The second half overwritten after the scene loaded, as a copy that fails mid-way: the clip
+  // ends where the pictures stop, with its notification, and the log names the file once.
+  test::TempDir dir;
+  const std::string path = dir.file("damaged.mp4");
+  std::filesystem::copy_file(test::test_clip("damaged", {.length = 3}), path);
+  auto clip = load_clip(path);
+  {
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(0, std::ios::end);
+    const auto size = static_cast<std::streamoff>(f.tellp());
+    f.seekp(size / 2);
+    const std::string garbage(static_cast<size_t>(size - size / 2), '\x5a');
+    f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  }
+  std::vector<std::string> reports;
+  DesktopPlayer p("VideoPlayer_2", 6, [&](const std::string& m) { reports.push_back(m); });
+  int ends = 0;
+  p.add_end_handler([&](platform::MoviePlayer&) { ++ends; });
+  p.set_clip(clip.get());
+  p.play();
+  for (int k = 0; k < 4 * 60 && ends == 0; ++k) {
+    step(p, 1.0 / 60);
+    shown(p);
+  }
+  EXPECT_EQ(ends, 1);
+  EXPECT_LT(p.frame_count(), 89u);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find(path), std::string::npos) << reports[0];
+  EXPECT_NE(reports[0].find("VideoPlayer_2"), std::string::npos) << reports[0];
+}
+
 TEST(DesktopVideo, AFileGoneSinceTheSceneLoadedIsReportedOnce) {
   test::TempDir dir;
   const std::string path = dir.file("gone.mp4");

@@ -47,7 +47,9 @@ std::unique_ptr<platform::MovieClip> DesktopBackend::load_movie_clip(
   }
   if (desc.length) {
     const double file_length = static_cast<double>(info.frame_count) / info.frame_rate;
-    if (std::fabs(*desc.length - file_length) > 1.5 / info.frame_rate) {
+    // A container that only estimates its duration (MPEG-PS, MPEG-TS) is allowed half a second.
+    const double leeway = info.duration_estimated ? 0.5 : 1.5 / info.frame_rate;
+    if (std::fabs(*desc.length - file_length) > leeway) {
       throw engine::LoadError(desc.file + ": the scene gives a length of " +
                               seconds_text(*desc.length) + ", the file holds " +
                               seconds_text(file_length));

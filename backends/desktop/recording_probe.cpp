@@ -63,7 +63,9 @@ std::vector<recordings::AngleSource> probe_recording(const std::string& path) {
           path + ": no decoder for its video codec " + avcodec_get_name(st->codecpar->codec_id);
       continue;
     }
-    const VideoInfo info = video_info(in, static_cast<int>(i));
+    // Each stream is probed on its own reading of the file: the probe decodes the stream's first
+    // picture, reading on from where the streams' probe left the file.
+    const VideoInfo info = probe_video(path, static_cast<int>(i));
     recordings::AngleSource a;
     a.path = path;
     a.label = file_name(path);

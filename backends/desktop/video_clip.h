@@ -6,23 +6,31 @@
 #include <optional>
 #include <string>
 
+#include "backends/desktop/ffmpeg_handles.h"
 #include "platform/media.h"
 
-extern "C" {
-#include <libavutil/rational.h>
-}
-
 namespace mav::desktop {
+
+// The largest video frame the viewer takes, each side: far above any camera's, and a frame of
+// this size still fits in memory four times over.
+constexpr int kMaxVideoSide = 8192;
 
 // What the header of a video file says, found once when the scene loads.
 struct VideoInfo {
   std::string path;
   int stream = -1;
+  // The codec's parameters as the whole probe found them; a decoder opens from these, since a
+  // container without a header (MPEG-PS, MPEG-TS) knows them only after reading into the file.
+  std::shared_ptr<const AVCodecParameters> codec;
   AVRational time_base{1, 1};
+  // The timestamp of the first picture the decoder gives from the file's start: the clip's
+  // time 0, whatever the container's start offset or the decoder's reordering delay.
   std::int64_t start_pts = 0;
   double frame_rate = 0;
   std::int64_t frame_count = 0;
   int width = 0, height = 0;
+  // The container only estimates its duration (MPEG-PS, MPEG-TS): the frame count is not exact.
+  bool duration_estimated = false;
   int rotation = 0;  // degrees clockwise the picture is turned when shown
 };
 
@@ -51,12 +59,8 @@ class DesktopMovieClip final : public platform::MovieClip {
   std::shared_ptr<VideoSource> source_;
 };
 
-class MediaInput;
-
 // Opens the file and reads the facts of its video stream (the given one, else the best).
 // Throws engine::LoadError naming the file when it is not a video FFmpeg can decode.
 VideoInfo probe_video(const std::string& path, std::optional<int> stream = std::nullopt);
-// The facts of one video stream of an open file; throws as probe_video does.
-VideoInfo video_info(MediaInput& in, int index);
 
 }  // namespace mav::desktop

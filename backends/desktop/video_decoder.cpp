@@ -1,5 +1,6 @@
 #include "backends/desktop/video_decoder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "backends/desktop/media_input.h"
@@ -60,6 +61,7 @@ void VideoDecoder::start(std::shared_ptr<VideoSource> source, std::int64_t start
     for (DecodedPicture& p : queue_) spent_.push_back(std::move(p.frame));
     queue_.clear();
     failure_.clear();
+    notice_.clear();
     handed_ = {generation, 0, request_.start - 1};
     active_ = request_.source != nullptr;
     ramp_up();
@@ -83,7 +85,12 @@ FramePosition VideoDecoder::position() const {
 
 std::string VideoDecoder::failure() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return failure_;
+  return failure_.empty() ? notice_ : failure_;
+}
+
+bool VideoDecoder::stopped() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !active_;
 }
 
 bool VideoDecoder::present(const FramePosition& target, DecodedPicture& shown,
@@ -169,6 +176,8 @@ void VideoDecoder::run() {
     std::string error;
     const Outcome o = next(pic, error);
     lock.lock();
+    if (!note_.empty()) notice_ = std::move(note_);
+    note_.clear();
     if (has_request_ || quit_) continue;  // a newer request makes this frame useless
     if (o == Outcome::Frame) {
       queue_.push_back(std::move(pic));
@@ -203,14 +212,29 @@ bool VideoDecoder::apply(const Request& r, std::string& error) {
       error = e.what();
       return false;
     }
-    const AVStream* st = input_->format()->streams[r.source->info.stream];
-    const AVCodec* dec = avcodec_find_decoder(st->codecpar->codec_id);
-    codec_.reset(dec ? avcodec_alloc_context3(dec) : nullptr);
-    if (codec_ == nullptr || avcodec_parameters_to_context(codec_.get(), st->codecpar) < 0) {
-      error = r.source->info.path + ": no decoder";
+    const VideoInfo& info = r.source->info;
+    AVFormatContext* fmt = input_->format();
+    // A container without a header (MPEG-PS, MPEG-TS) has its streams only once it has been read
+    // into; the stream the probe chose may not exist yet.
+    headerless_ = (fmt->ctx_flags & AVFMTCTX_NOHEADER) != 0;
+    if (headerless_ || info.stream >= static_cast<int>(fmt->nb_streams)) {
+      avformat_find_stream_info(fmt, nullptr);
+    }
+    if (info.stream < 0 || info.stream >= static_cast<int>(fmt->nb_streams) ||
+        info.codec == nullptr ||
+        fmt->streams[info.stream]->codecpar->codec_id != info.codec->codec_id) {
+      error = info.path + ": the file has changed since the scene loaded";
       close();
       return false;
     }
+    const AVCodec* dec = avcodec_find_decoder(info.codec->codec_id);
+    codec_.reset(dec ? avcodec_alloc_context3(dec) : nullptr);
+    if (codec_ == nullptr || avcodec_parameters_to_context(codec_.get(), info.codec.get()) < 0) {
+      error = info.path + ": no decoder";
+      close();
+      return false;
+    }
+    codec_->max_pixels = static_cast<std::int64_t>(kMaxVideoSide) * kMaxVideoSide;
     // Parallelism comes from one decoder per player; more threads per decoder would only add
     // frames of delay.
     codec_->thread_count = 1;
@@ -245,7 +269,11 @@ bool VideoDecoder::seek_to(std::int64_t frame) {
   const std::int64_t ts =
       info.start_pts + static_cast<std::int64_t>(std::llround(frame / info.frame_rate / tb));
   AVFormatContext* fmt = input_->format();
-  if (av_seek_frame(fmt, info.stream, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
+  // A stream without an index (MPEG-PS, MPEG-TS) is searched by its timestamps, and a search for
+  // the first one can land a keyframe late: the start is the file's first byte.
+  const bool rewind = frame == 0 && headerless_ && !(fmt->iformat->flags & AVFMT_NO_BYTE_SEEK) &&
+                      av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BYTE) >= 0;
+  if (!rewind && av_seek_frame(fmt, info.stream, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
       av_seek_frame(fmt, info.stream, info.start_pts, AVSEEK_FLAG_BACKWARD) < 0 &&
       av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BYTE) < 0) {
     return false;
@@ -258,7 +286,24 @@ bool VideoDecoder::seek_to(std::int64_t frame) {
   seen_in_pass_ = emitted_in_pass_ = 0;
   last_skipped_.reset();
   last_skipped_index_ = -1;
+  read_error_ = 0;
   return true;
+}
+
+void VideoDecoder::end_clip() {
+  // The clip ends after the last frame decoded in this pass or, where none was, before the one
+  // asked for: a file cut short or damaged there (or since the scene loaded) ends the clip
+  // there, with its notification, instead of leaving the player on a picture that never comes.
+  const std::int64_t held =
+      std::max<std::int64_t>(1, highest_seen_ >= 0 ? highest_seen_ + 1 : skip_until_);
+  if (held >= source_->frame_count()) return;
+  source_->decoded_frames = held;
+  const VideoInfo& info = source_->info;
+  note_ = info.path + ": ends after frame " + std::to_string(held) + " of the " +
+          std::to_string(info.frame_count) + " its header gives (" +
+          (read_error_ != 0 ? "cannot read on: " + av_error_text(read_error_)
+                            : std::string("cut short or damaged")) +
+          ")";
 }
 
 std::int64_t VideoDecoder::index_of(const AVFrame* f) const {
@@ -276,6 +321,7 @@ void VideoDecoder::feed() {
     const int r = av_read_frame(fmt, packet_.get());
     if (r < 0) {
       // The end of the file, or the end of what can be read of it: drain what is decoded.
+      if (r != AVERROR_EOF) read_error_ = r;
       avcodec_send_packet(codec_.get(), nullptr);
       draining_ = true;
       return;
@@ -347,6 +393,7 @@ VideoDecoder::Outcome VideoDecoder::next(DecodedPicture& out, std::string& error
     }
     if (r != AVERROR_EOF) {
       error = source_->info.path + ": decoding failed (" + av_error_text(r) + ")";
+      end_clip();
       return Outcome::Ended;
     }
     // The end of a pass. A target past what the file holds shows its last frame.
@@ -355,10 +402,7 @@ VideoDecoder::Outcome VideoDecoder::next(DecodedPicture& out, std::string& error
       if (!emit(std::move(last_skipped_), index, out)) return Outcome::Ended;
       return Outcome::Frame;
     }
-    if (highest_seen_ >= 0) {
-      const std::int64_t held = highest_seen_ + 1;
-      if (held < source_->info.frame_count) source_->decoded_frames = held;
-    }
+    end_clip();
     if (seen_in_pass_ == 0) {
       error = source_->info.path + ": no frame could be decoded";
       return Outcome::Ended;

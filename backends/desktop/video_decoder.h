@@ -62,8 +62,11 @@ class VideoDecoder {
   // The position of the last frame handed out or, before any, just before the requested start.
   FramePosition position() const;
 
-  // Set when the file could not be decoded from the requested point on; the reason.
+  // Set when the file could not be decoded from the requested point on, or held fewer frames
+  // than its header gives; the reason.
   std::string failure() const;
+  // No frames come until the next start().
+  bool stopped() const;
 
  private:
   struct Request {
@@ -80,6 +83,7 @@ class VideoDecoder {
   void feed();
   bool seek_to(std::int64_t frame);
   std::int64_t index_of(const AVFrame* f) const;
+  void end_clip();
   bool emit(FramePtr frame, std::int64_t index, DecodedPicture& out);
   void close();
 
@@ -103,6 +107,7 @@ class VideoDecoder {
   bool filling_ = true;
   bool playing_ = false;
   std::string failure_;
+  std::string notice_;  // the file ended early; decoding goes on
   FramePosition handed_;
   std::atomic<bool> abort_{false};
 
@@ -122,6 +127,10 @@ class VideoDecoder {
   std::int64_t seen_in_pass_ = 0;
   std::int64_t emitted_in_pass_ = 0;
   bool draining_ = false;
+  bool headerless_ = false;
+  std::string note_;    // for notice_
+  int read_error_ = 0;  // why the file could not be read on in this pass, other than its end  //
+                        // the container has no header listing its streams
   bool check_overshoot_ = false;
   FramePtr last_skipped_;
   std::int64_t last_skipped_index_ = -1;

@@ -30,9 +30,7 @@ float DesktopPlayer::frame_rate() const {
   return s ? static_cast<float>(s->info.frame_rate) : 0.0f;
 }
 
-std::int64_t DesktopPlayer::frame() const {
-  return clock_.frame(frame_rate(), frame_count());
-}
+std::int64_t DesktopPlayer::frame() const { return clock_.frame(frame_rate(), frame_count()); }
 
 void DesktopPlayer::set_clip(platform::MovieClip* clip) {
   // Only clips of this backend reach its players.
@@ -95,7 +93,8 @@ void DesktopPlayer::follow(bool wrapped) {
   const bool near = at.generation == generation_ &&
                     ((at.pass == pass_ && target >= at.index && target <= at.index + kReach) ||
                      (at.pass + 1 == pass_ && target <= kReach && at.index + kReach >= last));
-  if (!near) seek();
+  // A decoder that stopped on damage starts again with the next pass.
+  if (!near || (wrapped && decoder_.stopped())) seek();
 }
 
 void DesktopPlayer::seek() {

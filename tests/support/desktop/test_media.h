@@ -33,6 +33,21 @@ struct ClipOptions {
 };
 std::string test_clip(const std::string& name, const ClipOptions& options = {});
 
+// A short clip in any container and codec FFmpeg can write here, frames numbered in their pixels
+// as test_clip's are. Returns false (and writes nothing) when the encoder is not available;
+// throws std::runtime_error when writing fails.
+struct EncodedClip {
+  std::string format;   // the muxer's short name ("mp4", "mpegts", ...)
+  std::string encoder;  // the encoder's name ("libx264", "mpeg2video", ...)
+  double length = 2;
+  int frame_rate = 25;
+  int width = 320, height = 240;
+  int keyframe_interval = 12;
+  // A picture size the container claims, other than the stream's (0: the stream's).
+  int claimed_width = 0, claimed_height = 0;
+};
+bool encode_clip(const std::string& path, const EncodedClip& clip);
+
 // The frame number a decoded picture shows, or -1.
 int frame_number_of(const AVFrame* picture);
 int clip_tag_of(const AVFrame* picture);
