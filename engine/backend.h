@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/player_clock.h"
 #include "platform/media.h"
 #include "platform/services.h"
 
@@ -25,6 +26,9 @@ struct MovieClipDesc {
   std::optional<int> stream;
   // Degrees clockwise the picture is turned when shown (a phone's rotation metadata).
   int rotation = 0;
+  // Each frame's time, where the frames do not come at a constant rate; then frame_rate is
+  // their average.
+  FrameTimes frame_times;
 };
 
 struct SoundClipDesc {

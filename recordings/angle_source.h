@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/player_clock.h"
+
 namespace mav::recordings {
 
 // One angle of a set: a video stream of one of the files, as probing found it.
@@ -13,7 +15,10 @@ struct AngleSource {
   double frame_rate = 0;
   std::int64_t frame_count = 0;
   int width = 0, height = 0;
-  int rotation = 0;        // degrees clockwise the picture is turned for showing (0, 90, 180, 270)
+  int rotation = 0;  // degrees clockwise the picture is turned for showing (0, 90, 180, 270)
+  // Each frame's time from the first, for footage whose frames do not come at a constant rate;
+  // frame_rate is then their average, so that length() is the stream's.
+  engine::FrameTimes frame_times;
   bool has_sound = false;  // the file holds a sound stream
   double sound_length = 0;
 

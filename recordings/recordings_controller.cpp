@@ -31,11 +31,14 @@ constexpr double kKeepEvery = 1.0;
 constexpr float kOutline = 4;
 constexpr platform::Color kDimmed{0.35f, 0.35f, 0.35f, 1};
 
-std::vector<Timeline::Angle> timings(const engine::Scene& scene, size_t count) {
+std::vector<Timeline::Angle> timings(const engine::Scene& scene,
+                                     const std::vector<AngleSource>& angles) {
   std::vector<Timeline::Angle> out;
-  for (size_t k = 0; k < count; ++k) {
+  for (size_t k = 0; k < angles.size(); ++k) {
+    // Rate and count as the player reports them, so that both agree on every frame.
     const platform::MoviePlayer* p = scene.player("angle" + std::to_string(k + 1));
-    out.push_back({p->frame_rate(), static_cast<std::int64_t>(p->frame_count()), 0});
+    out.push_back(
+        {p->frame_rate(), static_cast<std::int64_t>(p->frame_count()), 0, angles[k].frame_times});
   }
   return out;
 }
@@ -101,7 +104,7 @@ RecordingsController::RecordingsController(platform::Services& services, engine:
     : services_(services),
       scene_(scene),
       settings_(std::move(settings)),
-      timeline_(timings(scene, settings_.angles.size())) {
+      timeline_(timings(scene, settings_.angles)) {
   for (size_t k = 0; k < settings_.angles.size(); ++k) {
     const std::string n = std::to_string(k + 1);
     tiles_.push_back({scene.node("view" + n), scene.node("label" + n), scene.node("note" + n),

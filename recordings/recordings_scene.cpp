@@ -25,6 +25,7 @@ std::unique_ptr<engine::Scene> build_recordings_scene(engine::Backend& backend,
     clip.file = a.path;
     clip.stream = a.stream;
     clip.rotation = a.rotation;
+    clip.frame_times = a.frame_times;
     clip.length = a.length();
     clip.frame_rate = static_cast<float>(a.frame_rate);
     scene->add_movie_clip(clip.name, backend.load_movie_clip(clip));

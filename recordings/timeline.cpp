@@ -42,7 +42,10 @@ Timeline::At Timeline::at(size_t k, double t) const {
   const std::int64_t last = std::max<std::int64_t>(a.frame_count - 1, 0);
   if (local < 0) return {Place::Before, 0, local};
   // The same expression the players use for the frame of a time.
-  const auto f = static_cast<std::int64_t>(std::floor(local * a.frame_rate));
+  const auto f =
+      a.times != nullptr && !a.times->empty()
+          ? std::upper_bound(a.times->begin(), a.times->end(), local) - a.times->begin() - 1
+          : static_cast<std::int64_t>(std::floor(local * a.frame_rate));
   if (f > last || local >= length_of(k)) return {Place::After, last, local};
   return {Place::Inside, f, local};
 }
@@ -51,7 +54,10 @@ double Timeline::time_of_frame(size_t k, std::int64_t i) const {
   const Angle& a = angles_[k];
   const std::int64_t last = std::max<std::int64_t>(a.frame_count - 1, 0);
   i = std::clamp<std::int64_t>(i, 0, last);
-  return a.offset + static_cast<double>(i) / a.frame_rate + kPastStamp;
+  const double stamp = a.times != nullptr && static_cast<size_t>(i) < a.times->size()
+                           ? (*a.times)[static_cast<size_t>(i)]
+                           : static_cast<double>(i) / a.frame_rate;
+  return a.offset + stamp + kPastStamp;
 }
 
 Grid grid_for(int count, double aspect) {

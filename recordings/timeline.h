@@ -4,17 +4,21 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/player_clock.h"
+
 namespace mav::recordings {
 
 // The one timeline of a set of angles. Timeline time t shows, in angle k, its frame with the
-// greatest timestamp at or before t - offset_k; frames are at i / frame rate, as the players
-// present them. The timeline runs from the earliest start to the latest end.
+// greatest timestamp at or before t - offset_k; frames are at i / frame rate, or at the times
+// probing found for footage of a variable rate, as the players present them. The timeline runs from
+// the earliest start to the latest end.
 class Timeline {
  public:
   struct Angle {
     float frame_rate = 0;  // as the player reports it, so that both agree on every frame
     std::int64_t frame_count = 0;
     double offset = 0;
+    engine::FrameTimes times;  // null: frame i at i / frame_rate
   };
   enum class Place { Before, Inside, After };
   struct At {

@@ -26,6 +26,22 @@ AngleSource angle(const std::string& label, double fps, double seconds, bool sou
   return a;
 }
 
+// Footage of a variable frame rate, as a phone films: 30 frames a second, then 15 in the dark,
+// then 30 again, with a little jitter.
+AngleSource phone(const std::string& label, double seconds) {
+  auto times = std::make_shared<std::vector<double>>();
+  for (double t = 0; t < seconds;) {
+    times->push_back(t);
+    const double step = (t > seconds / 3 && t < seconds * 2 / 3) ? 1.0 / 15 : 1.0 / 30;
+    t += step * (times->size() % 3 == 0 ? 1.1 : 0.95);
+  }
+  AngleSource a = angle(label, 30, seconds);
+  a.frame_count = static_cast<std::int64_t>(times->size());
+  a.frame_rate = static_cast<double>(times->size()) / seconds;
+  a.frame_times = times;
+  return a;
+}
+
 // A set of recordings on the simulated engine.
 struct Player {
   explicit Player(std::vector<AngleSource> angles, std::map<int, double> offsets = {},
@@ -62,13 +78,16 @@ struct Player {
     for (size_t k = 0; k < tl.size(); ++k) {
       const auto& a = tl.angle(k);
       const double local = t - a.offset;
-      std::int64_t want = static_cast<std::int64_t>(std::floor(local * a.frame_rate + 1e-9));
-      want = std::clamp<std::int64_t>(want, 0, a.frame_count - 1);
+      auto stamp = [&](std::int64_t i) {
+        return a.times ? (*a.times)[static_cast<size_t>(i)] : static_cast<double>(i) / a.frame_rate;
+      };
+      // The greatest timestamp at or before the angle's time, by search.
+      std::int64_t want = 0;
+      while (want + 1 < a.frame_count && stamp(want + 1) <= local + 1e-12) ++want;
       EXPECT_EQ(player(k).frame(), want) << where << ": angle " << k + 1 << " at t=" << t;
-      if (local >= 0 && local < tl.length_of(k)) {
-        const double stamp = static_cast<double>(player(k).frame()) / a.frame_rate;
-        EXPECT_LE(stamp, local + 1e-9) << where;
-        EXPECT_LT(local - stamp, 1.0 / a.frame_rate) << where;
+      if (local >= 0 && local < tl.length_of(k) && want + 1 < a.frame_count) {
+        EXPECT_LE(stamp(want), local) << where;
+        EXPECT_LT(local, stamp(want + 1)) << where;
       }
     }
   }
@@ -106,7 +125,7 @@ TEST(RecordingsGrid, ByCountAndAspect) {
 }
 
 TEST(RecordingsTimeline, RunsFromTheEarliestStartToTheLatestEnd) {
-  Timeline tl({{30, 300, 0}, {25, 100, 1.5}, {60, 600, -0.8}});
+  Timeline tl({{30, 300, 0, nullptr}, {25, 100, 1.5, nullptr}, {60, 600, -0.8, nullptr}});
   EXPECT_DOUBLE_EQ(tl.start(), -0.8);
   EXPECT_DOUBLE_EQ(tl.end(), 10);
   EXPECT_EQ(tl.at(1, 1.0).place, Timeline::Place::Before);
@@ -117,12 +136,13 @@ TEST(RecordingsTimeline, RunsFromTheEarliestStartToTheLatestEnd) {
   EXPECT_EQ(tl.at(2, tl.time_of_frame(2, 123)).frame, 123);
 }
 
-// Angles of 24, 25, 30 and 60 frames a second, with offsets, each on its exact frame for the
-// timeline's time after every frame of plays, seeks, scrubs, steps and pauses.
+// Angles of 24, 25, 30 and 60 frames a second and a phone's variable rate, with offsets, each
+// on its exact frame for the timeline's time after every frame of plays, seeks, scrubs, steps
+// and pauses.
 TEST(RecordingsPlayer, EveryAngleStaysOnItsFrameForTheTime) {
   Player p({angle("a24.mp4", 24, 20), angle("b25.mp4", 25, 18), angle("c30.mp4", 30, 21),
-            angle("d60.mp4", 60, 15)},
-           {{2, 0.25}, {3, 1.7}, {4, -0.8}});
+            angle("d60.mp4", 60, 15), phone("e.mp4", 19)},
+           {{2, 0.25}, {3, 1.7}, {4, -0.8}, {5, 0.6}});
   EXPECT_DOUBLE_EQ(p.c().time(), -0.8);
   auto run = [&](int n, const std::string& what) {
     for (int k = 0; k < n; ++k) {
@@ -159,6 +179,13 @@ TEST(RecordingsPlayer, EveryAngleStaysOnItsFrameForTheTime) {
     p.tap(Key::Period);
     p.expect_exact("frame step of angle 2");
     EXPECT_EQ(p.player(1).frame(), before + 1);
+  }
+  p.tap(Key::Num5);
+  for (Key step : {Key::Period, Key::Period, Key::Comma}) {
+    const std::int64_t before = p.player(4).frame();
+    p.tap(step);
+    p.expect_exact("frame step of the phone's angle");
+    EXPECT_EQ(p.player(4).frame(), before + (step == Key::Period ? 1 : -1));
   }
   p.tap(Key::PageDown);
   p.expect_exact("page down");

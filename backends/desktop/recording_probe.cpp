@@ -1,5 +1,6 @@
 #include "backends/desktop/recording_probe.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "backends/desktop/media_input.h"
@@ -24,6 +25,37 @@ int rotation_of(const AVStream* st) {
   if (std::isnan(ccw)) return 0;
   const long quarter = std::lround(-ccw / 90.0);
   return static_cast<int>(((quarter % 4) + 4) % 4) * 90;
+}
+
+// Whether the stream's frames may not come at one rate: its nominal rate and its average differ
+// (a phone lowers its rate in the dark), or the container says nothing of either.
+bool variable_rate(const AVStream* st) {
+  const AVRational r = st->r_frame_rate, avg = st->avg_frame_rate;
+  if (r.num <= 0 || r.den <= 0 || avg.num <= 0 || avg.den <= 0) return false;
+  return std::fabs(av_q2d(r) - av_q2d(avg)) > 0.002 * av_q2d(avg);
+}
+
+// Every frame's time from the first, read from the packets' timestamps without decoding.
+engine::FrameTimes frame_times_of(const std::string& path, int stream) {
+  MediaInput in(path);
+  AVFormatContext* fmt = in.format();
+  const double tb = av_q2d(fmt->streams[stream]->time_base);
+  std::vector<std::int64_t> stamps;
+  PacketPtr packet = make_packet();
+  while (av_read_frame(fmt, packet.get()) >= 0) {
+    if (packet->stream_index == stream) {
+      const std::int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+      if (ts == AV_NOPTS_VALUE) return nullptr;  // no times to go by: the nominal rate stands
+      stamps.push_back(ts);
+    }
+    av_packet_unref(packet.get());
+  }
+  if (stamps.size() < 2) return nullptr;
+  std::sort(stamps.begin(), stamps.end());
+  auto times = std::make_shared<std::vector<double>>();
+  times->reserve(stamps.size());
+  for (std::int64_t ts : stamps) times->push_back(static_cast<double>(ts - stamps[0]) * tb);
+  return times;
 }
 
 std::string file_name(const std::string& path) {
@@ -75,6 +107,15 @@ std::vector<recordings::AngleSource> probe_recording(const std::string& path) {
     a.width = info.width;
     a.height = info.height;
     a.rotation = rotation_of(st);
+    if (variable_rate(st)) {
+      if (engine::FrameTimes times = frame_times_of(path, a.stream)) {
+        // The average rate over the stream's length: the length stays the stream's.
+        const double last = times->back() + 1 / info.frame_rate;
+        a.frame_count = static_cast<std::int64_t>(times->size());
+        a.frame_rate = static_cast<double>(times->size()) / last;
+        a.frame_times = std::move(times);
+      }
+    }
     a.has_sound = has_sound;
     a.sound_length = sound_length;
     angles.push_back(a);
