@@ -107,7 +107,8 @@ RecordingsController::RecordingsController(platform::Services& services, engine:
       timeline_(timings(scene, settings_.angles)) {
   for (size_t k = 0; k < settings_.angles.size(); ++k) {
     const std::string n = std::to_string(k + 1);
-    tiles_.push_back({scene.node("view" + n), scene.node("label" + n), scene.node("note" + n),
+    tiles_.push_back({scene.node("view" + n), scene.node("label" + n),
+                      scene.node("label" + n + ".back"), scene.node("note" + n),
                       scene.player("angle" + n), scene.sound_clip("sound" + n)});
     tiles_.back().label->set_text(n + "  " + settings_.angles[k].label);
   }
@@ -383,6 +384,8 @@ void RecordingsController::layout() {
     if (k == chosen_) chosen_box = b;
     place(*tile.view, shown ? b : Box{});
     place(*tile.label, {b.x, b.y + b.h - 40, b.w, 40});
+    place(*tile.label_back, {b.x, b.y + b.h - 40, b.w, 40});
+    set_alpha(*tile.label_back, mosaic ? 0.45f : 0.0f);
     place(*tile.note, {b.x, b.y + b.h / 2 - 30, b.w, 60});
     set_alpha(*tile.label, mosaic ? 1.0f : 0.0f);
     set_alpha(*tile.note, shown && !tile.note->text().empty() ? 1.0f : 0.0f);

@@ -58,6 +58,7 @@ class RecordingsController final : public engine::Controller {
   struct Tile {
     engine::Node* view;
     engine::Node* label;
+    engine::Node* label_back;
     engine::Node* note;
     platform::MoviePlayer* player;
     platform::SoundClip* sound;

@@ -52,6 +52,8 @@ std::unique_ptr<engine::Scene> build_recordings_scene(engine::Backend& backend,
   }
   for (size_t i = 0; i < angles.size(); ++i) {
     const std::string k = std::to_string(i + 1);
+    // A dark strip under the label keeps it legible on a bright picture.
+    add(*scene, "label" + k + ".back", engine::NodeKind::Image, &root, {0, 0, 0, 0});
     add(*scene, "label" + k, engine::NodeKind::Text, &root, {1, 1, 1, 0}).set_font_size(26);
     add(*scene, "note" + k, engine::NodeKind::Text, &root, {1, 1, 1, 0}).set_font_size(34);
   }

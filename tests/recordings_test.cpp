@@ -296,6 +296,33 @@ TEST(RecordingsPlayer, OffsetsShiftByAFrameAndTheSoundFollowsTheChosenAngle) {
   EXPECT_NEAR(p.c().time(), t + 4.0 / 60, 1e-6);
 }
 
+TEST(RecordingsPlayer, TheBarShowsOnPointerMotionSeeksAndHidesAfterThreeSeconds) {
+  Player p({angle("one.mp4", 30, 100), angle("two.mp4", 30, 50)});
+  p.frames();
+  EXPECT_EQ(p.node("bar").color().a, 0);
+  p.rt->pointer_move({700, 600});
+  p.frames();
+  EXPECT_GT(p.node("bar").color().a, 0);
+  EXPECT_EQ(p.node("bar.time").text(), "0:00.0 / 1:40.0");
+  // A click at the middle of the seek bar goes to the middle of the timeline.
+  const engine::Rect seek = p.node("bar.seek").rect();
+  p.rt->pointer_move({seek.x + seek.w / 2, seek.y + seek.h / 2});
+  p.rt->pointer_press();
+  p.rt->pointer_release();
+  p.frames();
+  EXPECT_NEAR(p.c().time(), 50, 0.1);
+  EXPECT_EQ(p.node("bar.time").text().substr(0, 6), "0:50.0");
+  // Resting on the bar keeps it; resting on the picture hides it after 3 s.
+  p.frames(200);
+  EXPECT_GT(p.node("bar").color().a, 0);
+  p.rt->pointer_move({700, 600});
+  p.frames(170);
+  EXPECT_GT(p.node("bar").color().a, 0);
+  p.frames(20);
+  EXPECT_EQ(p.node("bar").color().a, 0);
+  EXPECT_EQ(p.node("bar.seek").color().a, 0);
+}
+
 TEST(RecordingsPlayer, ResumeRestoresWhereTheSetWasLeft) {
   engine::MemoryStore kept;
   double left_at = 0;
