@@ -35,14 +35,16 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   app.add_option("--store", options.store,
                  "Preferences file to load and save (default: in memory when headless)");
-  app.add_option("files", options.files,
+  app.add_option("FILE", options.files,
                  "Your own recordings: every video stream of every FILE is an angle on one "
                  "timeline");
   app.add_option("--offset", options.offsets,
                  "N=SECONDS: angle N's offset on the timeline (with FILE...)")
+      ->type_name("N=SECONDS")
       ->expected(1)
       ->take_all();
-  app.add_option("--sound", options.sound, "Keep angle N's sound whatever is shown (with FILE...)");
+  app.add_option("--sound", options.sound, "Keep angle N's sound whatever is shown (with FILE...)")
+      ->type_name("N");
   app.add_flag("--align", options.align,
                "Find each angle's offset against the first from their sound (with FILE...)");
   app.add_flag("--no-resume", options.no_resume,
