@@ -4,11 +4,16 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "backends/desktop/desktop_backend.h"
 #include "backends/desktop/ffmpeg_handles.h"
 #include "backends/desktop/recording_probe.h"
 #include "backends/desktop/sdl_handles.h"
+#include "backends/desktop/video_player.h"
 #include "demo/media_writer.h"
 #include "engine/backend.h"
+#include "engine/runtime.h"
+#include "recordings/recordings_controller.h"
+#include "recordings/recordings_scene.h"
 #include "support/desktop/process.h"
 #include "support/desktop/test_media.h"
 
@@ -149,6 +154,79 @@ TEST(DesktopRecordings, FilesThatCannotBePlayedStopTheRunBeforeItStarts) {
   EXPECT_NE(bad.err.find("--sound 2: there is no angle 2"), std::string::npos) << bad.err;
 }
 
+// Decoded pictures, read by the frame numbers they carry: angles of 24, 25, 30 and 60 frames a
+// second with offsets each show, every frame, the frame for the timeline's time, through plays,
+// seeks, a scrub, pauses and steps.
+TEST(DesktopRecordings, EveryAngleShowsItsExactFrameThroughSeeksScrubsAndSteps) {
+  std::vector<recordings::AngleSource> angles;
+  int tag = 1;
+  for (double fps : {24.0, 25.0, 30.0, 60.0}) {
+    test::ClipOptions o;
+    o.length = 12;
+    o.frame_rate = fps;
+    o.tag = tag++;
+    for (auto& a : probe_recording(test::test_clip("rate" + std::to_string(int(fps)), o))) {
+      angles.push_back(a);
+    }
+  }
+  ASSERT_EQ(angles.size(), 4u);
+  recordings::RecordingsSettings settings;
+  settings.angles = angles;
+  settings.offsets = {{2, 0.25}, {3, 1.7}, {4, -0.8}};
+  settings.restore = false;
+  DesktopBackend backend(AudioDevice::silent());
+  auto scene = recordings::build_recordings_scene(backend, angles);
+  engine::Scene& ref = *scene;
+  engine::MemoryStore store;
+  engine::SinkLog log([](std::string_view) {});
+  engine::Runtime rt(backend, std::move(scene), store, log,
+                     recordings::recordings_factory(ref, settings));
+  rt.start();
+  auto& c = static_cast<recordings::RecordingsController&>(rt.hosted());
+  auto check = [&](const std::string& where) {
+    for (size_t k = 0; k < angles.size(); ++k) {
+      auto* p = dynamic_cast<DesktopPlayer*>(rt.scene().player("angle" + std::to_string(k + 1)));
+      const AVFrame* f = p->picture(DesktopPlayer::Clock::now() + std::chrono::seconds(5));
+      ASSERT_NE(f, nullptr) << where;
+      const recordings::Timeline::At at = c.timeline().at(k, c.time());
+      EXPECT_EQ(test::frame_number_of(f), at.frame)
+          << where << ": angle " << k + 1 << " at " << c.time();
+    }
+  };
+  auto frames = [&](int n, const std::string& where) {
+    for (int i = 0; i < n; ++i) {
+      rt.frame(1.0f / 60);
+      check(where);
+    }
+  };
+  auto tap = [&](platform::Key k) {
+    rt.input().key_event(k, true);
+    rt.frame(1.0f / 60);
+    rt.input().key_event(k, false);
+    rt.frame(1.0f / 60);
+  };
+  frames(40, "playing");
+  tap(platform::Key::D);
+  frames(10, "after a seek");
+  rt.input().key_event(platform::Key::Right, true);
+  frames(36, "scrubbing");
+  rt.input().key_event(platform::Key::Right, false);
+  frames(5, "after the scrub");
+  tap(platform::Key::Space);
+  check("paused");
+  for (platform::Key k : {platform::Key::Period, platform::Key::Period, platform::Key::Comma}) {
+    tap(k);
+    check("a frame step");
+  }
+  tap(platform::Key::Tab);
+  tap(platform::Key::Period);
+  check("a step of angle 2");
+  tap(platform::Key::Home);
+  check("home");
+  tap(platform::Key::Space);
+  frames(20, "playing from the start");
+}
+
 // A screenshot as RGB pixels, top row first.
 struct Shot {
   int w = 0, h = 0;
@@ -184,7 +262,8 @@ TEST(DesktopRecordings, TheMosaicShowsEveryAngleInItsTileAndOutlinesTheChosenOne
       << "\ntap 3\nscreenshot " << dir.file("single.png") << "\ndump angle view\n";
   const auto r = test::run_program(
       {test::mav_binary(), "--script", dir.file("s.mavs"), "--sound", "1", red, green, blue},
-      {{"DISPLAY", display.display()}});
+      // OpenAL's null output: nothing reaches a sound card during tests.
+      {{"DISPLAY", display.display()}, {"ALSOFT_DRIVERS", "null"}});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "{\"angle\":3,\"view\":\"single\"}\n");
   const Shot mosaic(dir.file("mosaic.png"));
