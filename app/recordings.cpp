@@ -1,5 +1,6 @@
 // One's own recordings: probe the files, check the options, and play them as one set of angles
 // on the simulated engine (headless, scripted) or in the window.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iostream>
@@ -17,6 +18,7 @@
 #ifdef MAV_HAVE_DESKTOP
 #include "backends/desktop/desktop_app.h"
 #include "backends/desktop/recording_probe.h"
+#include "recordings/align/align.h"
 #endif
 
 namespace mav::app {
@@ -62,6 +64,46 @@ std::optional<std::vector<AngleSource>> probe_all(const std::vector<std::string>
   return angles;
 }
 #endif
+
+// Finds each angle's offset against the first from their sound and applies the confident ones,
+// except where --offset gave one. One line per angle after the first goes to `out`; the angles
+// left at 0 are said again on stderr. Streams of one file share its clock, so its angles share
+// its offset.
+void align_angles(recordings::RecordingsSettings& settings, std::ostream& out) {
+  const auto& angles = settings.angles;
+  std::vector<std::string> files;
+  for (const AngleSource& a : angles) {
+    if (std::find(files.begin(), files.end(), a.path) == files.end()) files.push_back(a.path);
+  }
+  const std::vector<recordings::AlignLine> lines = recordings::align_files(files);
+  for (size_t k = 1; k < angles.size(); ++k) {
+    const std::string name = "angle " + std::to_string(k + 1) + " (" + angles[k].label + ")";
+    const int number = static_cast<int>(k + 1);
+    if (settings.offsets.count(number)) {
+      out << name << ": offset given with --offset, not aligned\n";
+      continue;
+    }
+    if (angles[k].path == angles[0].path) {
+      out << name << ": the same file as angle 1, offset +0.000 s\n";
+      continue;
+    }
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [&](const auto& l) { return l.path == angles[k].path; });
+    if (line == lines.end()) continue;
+    if (!line->error.empty()) {
+      out << name << ": cannot align (" << line->error << ")\n";
+      std::cerr << "mav: " << name << " could not be aligned; its offset stays 0\n";
+      continue;
+    }
+    out << name << ": " << recordings::describe(line->result) << "\n";
+    if (line->result.confident) {
+      settings.offsets[number] = line->result.offset_seconds;
+    } else {
+      std::cerr << "mav: " << name << ": the sound gives no confident offset; it stays 0\n";
+    }
+  }
+  out << std::flush;
+}
 
 int run_headless_recordings(const Options& options, recordings::RecordingsSettings settings) {
   auto script = engine::load_script_file(options.script, std::cerr);
@@ -124,6 +166,13 @@ int run_recordings(const Options& options) {
   if (bad) return exit_status::kBadInput;
   settings.angles = std::move(*angles);
   settings.sound_angle = options.sound;
+  if (options.sound != 0 && !settings.angles[static_cast<size_t>(options.sound - 1)].has_sound) {
+    std::cerr << "mav: --sound " << options.sound << ": "
+              << settings.angles[static_cast<size_t>(options.sound - 1)].label
+              << " has no sound; the viewer plays silent\n";
+  }
+  // A scripted run prints JSON lines on stdout; the alignment's lines go to stderr there.
+  if (options.align) align_angles(settings, options.script.empty() ? std::cout : std::cerr);
 
   if (options.headless) {
     // A scripted run starts fresh unless it names a store.

@@ -10,6 +10,7 @@
 #include "backends/desktop/sdl_handles.h"
 #include "backends/desktop/video_player.h"
 #include "demo/media_writer.h"
+#include "demo/recording_writer.h"
 #include "engine/backend.h"
 #include "engine/runtime.h"
 #include "recordings/recordings_controller.h"
@@ -225,6 +226,49 @@ TEST(DesktopRecordings, EveryAngleShowsItsExactFrameThroughSeeksScrubsAndSteps) 
   check("home");
   tap(platform::Key::Space);
   frames(20, "playing from the start");
+}
+
+// --align on recordings of one event started at different times, of different lengths, rates
+// and sample rates: every offset within a frame, the lines printed, unrelated sound left at 0.
+TEST(DesktopRecordings, AlignFindsEachAngleOffsetFromItsSound) {
+  test::TempDir dir;
+  struct Cam {
+    const char* name;
+    double fps, start, duration;
+    int rate;
+    std::uint32_t seed;
+  };
+  const Cam cams[] = {{"ref.mp4", 30, 0, 20, 48000, 1},
+                      {"late.mp4", 25, 0.25, 16, 44100, 1},
+                      {"later.mkv", 60, 1.7, 14, 32000, 1},
+                      {"early.mp4", 24, -0.8, 18, 48000, 1},
+                      {"other.mp4", 30, 0, 12, 48000, 99}};
+  std::vector<std::string> argv = {test::mav_binary(), "--headless", "--script", dir.file("s.mavs"),
+                                   "--align"};
+  for (const Cam& c : cams) {
+    demo::RecordingDesc d;
+    d.fps = c.fps;
+    d.start = c.start;
+    d.duration = c.duration;
+    d.sample_rate = c.rate;
+    d.seed = c.seed;
+    demo::write_recording(dir.file(c.name), d);
+    argv.push_back(dir.file(c.name));
+  }
+  std::ofstream(dir.file("s.mavs")) << "dump offsets\n";
+  const auto r = test::run_program(argv, {});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto offsets = nlohmann::json::parse(r.out)["offsets"];
+  ASSERT_EQ(offsets.size(), 5u);
+  for (size_t k = 1; k < 4; ++k) {
+    EXPECT_NEAR(offsets[k].get<double>(), cams[k].start, 1 / cams[k].fps) << cams[k].name;
+  }
+  EXPECT_EQ(offsets[4].get<double>(), 0);
+  EXPECT_NE(r.err.find("angle 2 (late.mp4): offset +0.2"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("angle 4 (early.mp4): offset -0.8"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("mav: angle 5 (other.mp4): the sound gives no confident offset"),
+            std::string::npos)
+      << r.err;
 }
 
 // A screenshot as RGB pixels, top row first.
