@@ -40,6 +40,9 @@ std::string parse_offset(const std::string& text, int angles, std::map<int, doub
       !std::isfinite(seconds)) {
     return "--offset " + text + ": give it as N=SECONDS";
   }
+  // A day either way is more than any set of recordings of one event needs.
+  if (std::fabs(seconds) > 86400)
+    return "--offset " + text + ": at most a day (86400 s) either way";
   if (n < 1 || n > angles) {
     return "--offset " + text + ": there is no angle " + std::to_string(n) + " (the files give " +
            std::to_string(angles) + ")";

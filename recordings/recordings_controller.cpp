@@ -126,6 +126,7 @@ RecordingsController::RecordingsController(platform::Services& services, engine:
 }
 
 void RecordingsController::start() {
+  if (tiles_.empty()) return;
   platform::PrefsStore& store = services_.store;
   if (settings_.restore) {
     for (size_t k = 0; k < tiles_.size(); ++k) {
@@ -163,6 +164,7 @@ void RecordingsController::start() {
 }
 
 void RecordingsController::update() {
+  if (tiles_.empty()) return;  // a set always has an angle; nothing to play without one
   const float dt = services_.clock.delta_time();
   now_ += dt;
   keys(dt);

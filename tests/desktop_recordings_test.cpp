@@ -145,14 +145,15 @@ TEST(DesktopRecordings, FilesThatCannotBePlayedStopTheRunBeforeItStarts) {
   EXPECT_EQ(many.status, 2);
   EXPECT_NE(many.err.find("at most 16 angles"), std::string::npos) << many.err;
   // Offsets and sound name angles that exist.
-  const auto bad =
-      test::run_program({test::mav_binary(), "--headless", "--script", dir.file("s.mavs"),
-                         "--offset", "3=1", "--offset", "x", "--sound", "2", good},
-                        {});
+  const auto bad = test::run_program(
+      {test::mav_binary(), "--headless", "--script", dir.file("s.mavs"), "--offset", "3=1",
+       "--offset", "x", "--offset", "1=1e9", "--sound", "2", good},
+      {});
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("--offset 3=1: there is no angle 3"), std::string::npos) << bad.err;
   EXPECT_NE(bad.err.find("--offset x: give it as N=SECONDS"), std::string::npos) << bad.err;
   EXPECT_NE(bad.err.find("--sound 2: there is no angle 2"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("--offset 1=1e9: at most a day"), std::string::npos) << bad.err;
 }
 
 // Decoded pictures, read by the frame numbers they carry: angles of 24, 25, 30 and 60 frames a
