@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/headless.h"
+#include "engine/exit_status.h"
 
 namespace {
 
@@ -49,9 +50,8 @@ int main(int argc, char** argv) {
                "Find each angle's offset against the first from their sound (with FILE...)");
   app.add_flag("--no-resume", options.no_resume,
                "Start from the beginning instead of where these files were left (with FILE...)");
-  app.footer(
-      "Exit status: 0 on success, 2 for a bad option, scene, media file or script.\n"
-      "Script commands are listed in docs/scripting.md.");
+  app.footer(std::string(mav::exit_status::kTable) +
+             "\nScript commands are listed in docs/scripting.md.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

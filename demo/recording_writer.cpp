@@ -131,12 +131,16 @@ void draw(AVFrame* f, const std::string& label, Rgb background, int tag, std::in
           double fps) {
   const int w = f->width, h = f->height;
   fill(f, 0, 0, w, h, to_yuv(background));
-  const int cw = FrameCode::cell_width(w), sh = FrameCode::strip_height(h);
-  fill(f, 0, 0, w, sh, {16, 128, 128});
+  // The frame code strip where FrameCode reads it, on black; the texts go below it.
+  const int top = FrameCode::strip_top(h), sh = FrameCode::strip_bottom(h);
+  const int left = FrameCode::cell_left(0, w);
+  fill(f, left, top, FrameCode::cell_left(FrameCode::kCells, w) - left, sh - top, {16, 128, 128});
   const std::uint32_t code =
       FrameCode::value(static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(tag));
   for (int k = 0; k < FrameCode::kCells; ++k) {
-    if (code & (1u << k)) fill(f, k * cw, 0, cw, sh, {235, 128, 128});
+    const int x = FrameCode::cell_left(k, w);
+    if (code & (1u << k))
+      fill(f, x, top, FrameCode::cell_left(k + 1, w) - x, sh - top, {235, 128, 128});
   }
   const Yuv white{235, 128, 128};
   char frame_line[32], time_line[32];

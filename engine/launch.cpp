@@ -1,23 +1,23 @@
 #include "engine/launch.h"
 
-#include <fstream>
-#include <sstream>
+#include "engine/file_reader.h"
 
 namespace mav::engine {
 
+std::optional<std::string> read_text_file(const std::string& path, std::string& error) {
+  return read_whole_file(path, kTextFileLimit, error);
+}
+
 std::optional<std::string> read_text_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return buffer.str();
+  std::string error;
+  return read_text_file(path, error);
 }
 
 std::optional<Script> load_script_file(const std::string& path, std::ostream& err) {
-  const auto text = read_text_file(path);
+  std::string why;
+  const auto text = read_text_file(path, why);
   if (!text) {
-    err << "mav: cannot read the script " << path << "\n";
+    err << "mav: cannot read the script " << path << ": " << why << "\n";
     return std::nullopt;
   }
   std::vector<std::string> errors;

@@ -14,7 +14,9 @@
 
 namespace mav::engine {
 
-// The whole file, or nothing when it cannot be read.
+// The whole text file (scene, script, store) through read_whole_file, or nothing with the reason
+// in error.
+std::optional<std::string> read_text_file(const std::string& path, std::string& error);
 std::optional<std::string> read_text_file(const std::string& path);
 
 // The parsed script, or nothing after printing every problem to err.

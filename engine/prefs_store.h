@@ -40,10 +40,14 @@ std::string serialize_store(const std::map<std::string, MemoryStore::Value>& val
 std::optional<std::map<std::string, MemoryStore::Value>> parse_store(std::string_view text,
                                                                      std::string& error);
 
-// Loads a store file. A file that cannot be read as a store is renamed to NAME.bad so that it is
-// never silently overwritten; the store then starts empty. Returns a message for the log, or "".
+// Loads a store file. A file that cannot be read as a store is renamed to the first free name
+// of NAME.bad, NAME.bad.1, ... so that it is never silently overwritten; the store then starts
+// empty. A path that is not a regular file (a device, a folder, a FIFO) is left untouched, and
+// writable says the store must then not be saved there. Returns a message for the log, or "".
+std::string load_store_file(const std::string& path, MemoryStore& store, bool& writable);
 std::string load_store_file(const std::string& path, MemoryStore& store);
-// Writes atomically: a temporary file, fsync, rename over, fsync of the directory.
+// Writes atomically: a temporary file, fsync, rename over, fsync of the directory. A symbolic
+// link is written through, to its target; a path that is not a regular file is refused.
 bool save_store_file(const std::string& path, const MemoryStore& store, std::string& error);
 
 }  // namespace mav::engine

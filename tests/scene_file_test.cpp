@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -86,14 +87,62 @@ TEST(SceneFile, ReportsEveryProblemWithItsPath) {
              json::array({{{"event", "change"}, {"handler", "Scrollbar_sousa"}}});
        },
        "only sliders and scroll bars have a value to change"},
+      {"a NUL in a file name",
+       [](json& d) {
+         d["movie_clips"]["movie_logo"]["file"] = std::string("media/a.mp4\0.txt", 16);
+       },
+       "/movie_clips/movie_logo/file: the file name holds a NUL character"},
       {"sim clip without timing", [](json& d) { d["movie_clips"]["dummy"].erase("length"); },
        "/movie_clips/dummy: the simulated engine needs \"length\" and \"frame_rate\""},
+      {"a fill of an image, not a slider",
+       [](json& d) { (*find_object(d["objects"], "Fill"))["fill"] = "Background"; },
+       "/fill: no slider or scroll bar \"Background\""},
+      {"a fill on a text", [](json& d) { (*find_object(d["objects"], "Text_T"))["fill"] = "x"; },
+       "/fill: not a field of a text"},
+      {"shown with an object that is not there",
+       [](json& d) { (*find_object(d["objects"], "Text_T"))["shown_with"] = "nothing"; },
+       "/shown_with: no object with a colour named \"nothing\""},
+      {"a text that shows what no text shows",
+       [](json& d) { (*find_object(d["objects"], "Text_T"))["shows"] = "weather"; },
+       "/shows: unknown \"weather\""},
+      {"an outline too wide",
+       [](json& d) { (*find_object(d["objects"], "Text_T"))["outline"] = 40; },
+       "/outline: expected a whole number of pixels from 0 to 16"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     json doc = test::demo_scene_json();
     c.edit(doc);
     LoadResult r = load(doc);
+    EXPECT_FALSE(r.loaded);
+    bool found = false;
+    for (const auto& e : r.errors) found = found || e.find(c.error) != std::string::npos;
+    EXPECT_TRUE(found) << (r.errors.empty() ? "no error" : r.errors.front());
+  }
+}
+
+// The JSON reader keeps the last of two keys of one name; the author hears of the first.
+TEST(SceneFile, AKeyGivenTwiceIsAnErrorWithItsPath) {
+  sim::SimBackend backend;
+  const std::string text = test::demo_scene_json().dump();
+  struct Case {
+    const char* after;  // the duplicate goes right after this text
+    const char* insert;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"\"movie_clips\":{", R"("movie_logo":{"file":"x.mp4"},)",
+       "/movie_clips/movie_logo: defined twice"},
+      {"{", R"("presets":{},)", "scene.json: /presets: defined twice"},
+      {"\"objects\":[{", R"("name":"a","name":"b",)", "/objects/0/name: defined twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.insert);
+    std::string doc = text;
+    const size_t at = doc.find(c.after);
+    ASSERT_NE(at, std::string::npos);
+    doc.insert(at + std::strlen(c.after), c.insert);
+    LoadResult r = load_scene_text(doc, ".", "scene.json", backend);
     EXPECT_FALSE(r.loaded);
     bool found = false;
     for (const auto& e : r.errors) found = found || e.find(c.error) != std::string::npos;

@@ -18,6 +18,7 @@
 #include "backends/desktop/text.h"
 #include "backends/desktop/thread_latency.h"
 #include "backends/desktop/window.h"
+#include "engine/exit_status.h"
 #include "engine/launch.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
@@ -33,10 +34,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Set by SIGTERM, SIGINT or SIGHUP: the run ends at the next frame and flushes the store.
-std::atomic<bool> g_stop{false};
+// The signal (SIGTERM, SIGINT or SIGHUP) that asked the run to end, or 0: the run ends at the
+// next frame, flushes the store and exits with 128 + the signal's number.
+std::atomic<int> g_signal{0};
 
-void on_signal(int) { g_stop = true; }
+void on_signal(int s) { g_signal = s; }
 
 void catch_signals() {
   struct sigaction sa {};
@@ -66,7 +68,7 @@ class DesktopHooks final : public engine::ScriptHooks {
       : pump_(pump), renderer_(renderer), sdl_(sdl) {}
 
   void before_frame(engine::Runtime& rt) override {
-    if (!pump_.pump(rt, false) || g_stop) throw StopRequested{};
+    if (!pump_.pump(rt, false) || g_signal != 0) throw StopRequested{};
   }
   void after_frame(engine::Runtime& rt) override {
     if (renderer_.draw(rt.scene(), Clock::now() + kScriptWait, pump_.take_redraw())) {
@@ -107,7 +109,7 @@ int play(engine::Runtime& rt, EventPump& pump, SceneRenderer& renderer, Window& 
          DesktopScreen& screen) {
   ask_for_short_slices();
   Clock::time_point last = Clock::now();
-  while (!g_stop) {
+  while (g_signal == 0) {
     const Clock::time_point start = Clock::now();
     if (!pump.pump(rt, true)) break;
     // The frame's elapsed time; a long stall (a dragged window) counts as a short one.
@@ -136,7 +138,7 @@ int run_desktop(const DesktopOptions& options) {
   std::optional<engine::Script> script;
   if (!options.script.empty()) {
     script = engine::load_script_file(options.script, std::cerr);
-    if (!script) return 2;
+    if (!script) return exit_status::kBadInput;
   }
 
   std::unique_ptr<AudioDevice> audio = options.silent ? AudioDevice::silent() : open_audio();
@@ -145,10 +147,10 @@ int run_desktop(const DesktopOptions& options) {
   std::optional<HostedScene> hosted;
   if (options.host) {
     hosted = options.host(backend);
-    if (!hosted) return 2;
+    if (!hosted) return exit_status::kBadInput;
   } else {
     loaded = engine::load_scene_reporting(options.scene, backend, std::cerr);
-    if (!loaded) return 2;
+    if (!loaded) return exit_status::kBadInput;
   }
   engine::Scene& scene = hosted ? *hosted->scene : *loaded->scene;
 
@@ -160,12 +162,12 @@ int run_desktop(const DesktopOptions& options) {
     say("drawing with " + window->renderer_name());
   } catch (const std::exception& e) {
     say(e.what());
-    return 1;
+    return exit_status::kBadInput;
   }
   TextRenderer text(scene.text_style.font);
   if (std::string error; !text.usable(error)) {
     say(error);
-    return 2;
+    return exit_status::kBadInput;
   }
 
   std::unique_ptr<engine::MemoryStore> store;
@@ -220,7 +222,14 @@ int run_desktop(const DesktopOptions& options) {
     }
     backend.desktop_screen().attach(nullptr);
   }
-  if (auto* disk = dynamic_cast<DiskStore*>(store.get())) disk->flush();
+  if (g_signal != 0) status = 128 + g_signal;
+  if (auto* disk = dynamic_cast<DiskStore*>(store.get())) {
+    disk->flush();
+    if (!disk->saved()) {
+      say("the store " + disk->path() + " was not saved");
+      if (status == exit_status::kSuccess) status = exit_status::kStoreNotSaved;
+    }
+  }
   return status;
 }
 

@@ -8,7 +8,7 @@ namespace mav::desktop {
 
 DiskStore::DiskStore(std::string path, std::function<void(const std::string&)> report)
     : path_(std::move(path)), report_(std::move(report)) {
-  const std::string message = engine::load_store_file(path_, *this);
+  const std::string message = engine::load_store_file(path_, *this, writable_);
   if (!message.empty() && report_) report_(message);
   writer_ = std::thread([this] { run(); });
 }
@@ -21,6 +21,11 @@ DiskStore::~DiskStore() {
   }
   cv_.notify_all();
   writer_.join();
+}
+
+bool DiskStore::saved() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return written_ == wanted_ && !failing_ && (writable_ || wanted_ == 0);
 }
 
 unsigned long DiskStore::writes() const {
@@ -64,14 +69,16 @@ void DiskStore::run() {
     std::string error;
     std::error_code ec;
     const auto dir = std::filesystem::path(path_).parent_path();
-    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-    const bool ok = engine::save_store_file(path_, copy, error);
+    if (writable_ && !dir.empty()) std::filesystem::create_directories(dir, ec);
+    // A path that is not a regular file is left untouched; it was reported at load.
+    const bool ok = writable_ && engine::save_store_file(path_, copy, error);
 
     lock.lock();
     ++writes_;
     written_ = generation;
     // One report per run of failures, not one per slider step.
-    if (!ok && !failing_ && report_) report_("store " + path_ + " was not saved: " + error);
+    if (!ok && writable_ && !failing_ && report_)
+      report_("store " + path_ + " was not saved: " + error);
     failing_ = !ok;
     cv_.notify_all();
   }

@@ -36,6 +36,9 @@ class DiskStore final : public engine::MemoryStore {
   const std::string& path() const { return path_; }
   // Files written so far.
   unsigned long writes() const;
+  // Whether every change so far is in the file: false after a failed write, and for a path that
+  // is not a regular file, which is never written (the store then lives in memory only).
+  bool saved() const;
 
  protected:
   void changed() override;
@@ -55,6 +58,7 @@ class DiskStore final : public engine::MemoryStore {
   bool urgent_ = false;
   bool quit_ = false;
   bool failing_ = false;
+  bool writable_ = true;
   unsigned long writes_ = 0;
   std::thread writer_;
 };

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mav::engine {
+
+// The JSON pointers (RFC 6901) of every key that appears a second time in its object, in the
+// order they appear. The JSON reader keeps only the last of such keys, so a definition written
+// twice would be dropped without a word. Empty for text that is not JSON.
+std::vector<std::string> duplicate_keys(std::string_view text);
+
+}  // namespace mav::engine
