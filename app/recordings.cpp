@@ -27,6 +27,7 @@ namespace {
 
 using recordings::AngleSource;
 
+#ifdef MAV_HAVE_DESKTOP
 // "N=SECONDS" with N an angle of the set; the reason when it is not.
 std::string parse_offset(const std::string& text, int angles, std::map<int, double>& out) {
   const size_t eq = text.find('=');
@@ -51,7 +52,7 @@ std::string parse_offset(const std::string& text, int angles, std::map<int, doub
   return "";
 }
 
-#ifdef MAV_HAVE_DESKTOP
+// Every file's angles, or nothing after one line per file that cannot be played.
 std::optional<std::vector<AngleSource>> probe_all(const std::vector<std::string>& files) {
   std::vector<AngleSource> angles;
   bool bad = false;
@@ -66,7 +67,6 @@ std::optional<std::vector<AngleSource>> probe_all(const std::vector<std::string>
   if (bad) return std::nullopt;
   return angles;
 }
-#endif
 
 // Finds each angle's offset against the first from their sound and applies the confident ones,
 // except where --offset gave one. One line per angle after the first goes to `out`; the angles
@@ -135,6 +135,7 @@ int run_headless_recordings(const Options& options, recordings::RecordingsSettin
   }
   return status;
 }
+#endif
 
 }  // namespace
 
