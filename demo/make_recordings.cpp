@@ -3,7 +3,7 @@
 //
 // Usage: mav_make_recordings --out DIR [--fps 30] [--offset SECONDS] [--duration 6]
 //          [--size 320x180] [--second-video] [--no-sound] [--rate 48000] [--seed 1] [--tag 1]
-//          [--container mp4|mkv] NAME
+//          [--sound-start SECONDS] [--container mp4|mkv] NAME
 //
 // --offset is the event time at which the file starts: a camera started 0.5 s after the one with
 // offset 0 has 0.5. Writes DIR/NAME.mp4 (or .mkv) and prints its path.
@@ -40,6 +40,9 @@ int main(int argc, char** argv) {
   app.add_option("--size", size, "Picture size, WIDTHxHEIGHT")->capture_default_str();
   app.add_flag("--second-video", desc.second_video, "Add a second video stream");
   app.add_flag("--no-sound", no_sound, "Leave the sound out");
+  app.add_option("--sound-start", desc.sound_start,
+                 "Local time at which the sound track starts, seconds")
+      ->capture_default_str();
   app.add_option("--rate", desc.sample_rate, "Sound sample rate")->capture_default_str();
   app.add_option("--seed", desc.seed, "Seed of the event's clicks")->capture_default_str();
   app.add_option("--tag", desc.tag, "Frame code tag of the first video stream, 0 to 15")

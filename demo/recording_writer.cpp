@@ -267,6 +267,9 @@ void write_recording(const std::string& path, const RecordingDesc& desc) {
   if (desc.sound && (desc.sample_rate < 8000 || desc.sample_rate > 192000)) {
     fail(path, "the sample rate must be from 8000 to 192000");
   }
+  if (!(desc.sound_start >= 0) || desc.sound_start >= desc.duration) {
+    fail(path, "the sound must start within the recording");
+  }
   const bool mkv = ends_with(path, ".mkv");
   if (!mkv && !ends_with(path, ".mp4") && !ends_with(path, ".mov")) {
     fail(path, "the file name must end in .mp4, .mov or .mkv");
@@ -298,13 +301,17 @@ void write_recording(const std::string& path, const RecordingDesc& desc) {
   if (av_frame_get_buffer(picture.get(), 0) < 0) fail(path, "out of memory");
 
   const std::int64_t frames = recording_frame_count(desc);
+  // The sound runs from sound_start to the end, its samples counted from the file's start.
+  const std::int64_t first_sample = std::llround(desc.sound_start * desc.sample_rate);
   const std::int64_t samples =
-      desc.sound ? std::max<std::int64_t>(1, std::llround(desc.duration * desc.sample_rate)) : 0;
+      desc.sound
+          ? std::max<std::int64_t>(first_sample + 1, std::llround(desc.duration * desc.sample_rate))
+          : 0;
   const int chunk = desc.sound && sound.enc->frame_size > 0 ? sound.enc->frame_size : 1024;
   desktop::FramePtr block = desktop::make_frame();
   std::vector<float> clicks(static_cast<size_t>(chunk));
 
-  std::int64_t frame = 0, sample = 0;
+  std::int64_t frame = 0, sample = first_sample;
   while (frame < frames || sample < samples) {
     // Whichever stream is behind goes next, so that the file comes out interleaved.
     const bool picture_next =

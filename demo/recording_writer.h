@@ -27,6 +27,9 @@ struct RecordingDesc {
   // A second video stream of the same length (a speaker's screen next to the camera).
   bool second_video = false;
   bool sound = true;
+  // Local time at which the sound track starts (phones often start it a little after the
+  // picture); it then holds what was heard from that time on.
+  double sound_start = 0;
   std::uint32_t seed = 1;  // of the clicks; the same for every file of one event
   int sample_rate = 48000;
 };

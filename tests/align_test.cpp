@@ -162,6 +162,8 @@ TEST(AlignFiles, AlignsRecordingsOfDifferentFormatsAndRates) {
         .tag = 3,
         .second_video = true,
         .sample_rate = 44100}},
+      // A sound track that starts after the picture keeps its place on the file's timeline.
+      {"cam5.mkv", {.label = "CAM5", .duration = 5, .start = 0.9, .tag = 5, .sound_start = 0.6}},
       {"cam4.mp4", {.label = "CAM4", .fps = 60, .duration = 4, .start = 0.25, .tag = 4}},
   };
   std::vector<std::string> paths;
@@ -175,7 +177,7 @@ TEST(AlignFiles, AlignsRecordingsOfDifferentFormatsAndRates) {
   EXPECT_EQ(sound->size(), 3u * kRate);
 
   const std::vector<AlignLine> lines = align_files(paths);
-  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines.size(), 4u);
   for (size_t k = 0; k < lines.size(); ++k) {
     SCOPED_TRACE(lines[k].path);
     EXPECT_EQ(lines[k].path, paths[k + 1]);
@@ -212,6 +214,8 @@ TEST(AlignFiles, DescribesAResult) {
             "offset +0.500 s, confidence 0.97");
   EXPECT_EQ(describe({.offset_seconds = -0.8004, .confidence = 0.1}),
             "offset -0.800 s, confidence 0.10");
+  EXPECT_EQ(describe({.offset_seconds = -0.0004, .confidence = 1}),
+            "offset +0.000 s, confidence 1.00");
 }
 
 }  // namespace

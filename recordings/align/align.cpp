@@ -153,10 +153,10 @@ AlignResult align_sound(std::span<const float> reference, std::span<const float>
 
   // Both signals in one transform: the reference as the real part, the other as the imaginary.
   auto buf = make_av_array<AVComplexFloat>(static_cast<size_t>(n));
-  auto spec = make_av_array<AVComplexFloat>(static_cast<size_t>(n));
+  auto transformed = make_av_array<AVComplexFloat>(static_cast<size_t>(n));
   for (long long k = 0; k < nr; ++k) buf[k].re = static_cast<float>(reference[k] - ref_dc);
   for (long long k = 0; k < no; ++k) buf[k].im = static_cast<float>(other[k] - other_dc);
-  Fft(static_cast<int>(n), false)(spec.get(), buf.get());
+  Fft(static_cast<int>(n), false)(transformed.get(), buf.get());
 
   // Cross-spectrum R(f) conj(O(f)), with R and O separated by the symmetry of real signals;
   // then whitened (a phase transform) where it is loud: a band counts by how well the two agree
@@ -165,7 +165,7 @@ AlignResult align_sound(std::span<const float> reference, std::span<const float>
   // neither has much sound do not add noise of their own.
   double magnitude_sum = 0;
   for (long long k = 0; k < n; ++k) {
-    const AVComplexFloat x = spec[k], y = spec[(n - k) % n];
+    const AVComplexFloat x = transformed[k], y = transformed[(n - k) % n];
     // R = (x + conj y) / 2, O = (x - conj y) / 2i.
     const double rr = 0.5 * (x.re + y.re), ri = 0.5 * (x.im - y.im);
     const double or_ = 0.5 * (x.im + y.im), oi = -0.5 * (x.re - y.re);
@@ -180,7 +180,7 @@ AlignResult align_sound(std::span<const float> reference, std::span<const float>
     buf[k].re = static_cast<float>(buf[k].re * w);
     buf[k].im = static_cast<float>(buf[k].im * w);
   }
-  Fft(static_cast<int>(n), true)(spec.get(), buf.get());
+  Fft(static_cast<int>(n), true)(transformed.get(), buf.get());
 
   // The correlation at each lag in range, as it is: no weighing by the samples the two share
   // there, since a single chance coincidence (two unrelated clicks) is as high at a lag of
@@ -193,10 +193,10 @@ AlignResult align_sound(std::span<const float> reference, std::span<const float>
   std::vector<double> score(static_cast<size_t>(hi - lo + 1), 0.0);
   for (long long lag = lo; lag <= hi; ++lag) {
     if (overlap(nr, no, lag) < least) continue;
-    score[lag - lo] = spec[(lag + n) % n].re;
+    score[lag - lo] = transformed[(lag + n) % n].re;
   }
   buf.reset();
-  spec.reset();
+  transformed.reset();
 
   // The highest peak either way (a microphone wired the other way round still matches).
   size_t best = 0;
@@ -352,7 +352,9 @@ std::vector<AlignLine> align_files(const std::vector<std::string>& paths) {
 
 std::string describe(const AlignResult& result) {
   char buf[80];
-  std::snprintf(buf, sizeof buf, "offset %+.3f s, confidence %.2f", result.offset_seconds,
+  // An offset that rounds to nothing reads +0.000 rather than -0.000.
+  const double offset = std::round(result.offset_seconds * 1000) / 1000;
+  std::snprintf(buf, sizeof buf, "offset %+.3f s, confidence %.2f", offset == 0 ? 0.0 : offset,
                 result.confidence);
   return buf;
 }
