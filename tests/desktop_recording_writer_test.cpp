@@ -67,8 +67,8 @@ TEST(RecordingWriter, EveryFrameOfEveryStreamCarriesItsNumber) {
     SCOPED_TRACE(std::to_string(fps) + " fps");
     const bool two = fps == 25.0;
     const RecordingDesc desc{.fps = fps,
-                             .width = 160,
-                             .height = 96,
+                             .width = 320,
+                             .height = 180,
                              .duration = 1.5,
                              .start = 0.4,
                              .tag = 3,
