@@ -184,8 +184,9 @@ int run_recordings(const Options& options) {
     return run_headless_recordings(options, std::move(settings));
   }
 
+  // --no-resume starts at the beginning; where this run stops is still kept for the next.
   std::string store;
-  if (!options.no_resume && options.script.empty()) {
+  if (options.script.empty()) {
     std::string error;
     if (auto key = recordings::resume_key(options.files, error)) {
       store = recordings::resume_path(*key);
