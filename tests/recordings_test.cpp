@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "backends/sim/sim_media.h"
 #include "engine/runtime.h"
 #include "recordings/recordings_controller.h"
 #include "recordings/recordings_scene.h"
+#include "recordings/resume.h"
 
 namespace mav::recordings {
 namespace {
@@ -347,6 +354,45 @@ TEST(RecordingsPlayer, ResumeRestoresWhereTheSetWasLeft) {
   Player fresh({angle("one.mp4", 30, 100), angle("two.mp4", 30, 100)}, {}, &kept, false);
   EXPECT_DOUBLE_EQ(fresh.c().time(), 0);
   EXPECT_EQ(fresh.c().chosen(), 0u);
+}
+
+TEST(RecordingsResume, TheKeyIsOfTheSameFilesUnchangedInTheSameOrder) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("mav-resume-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string a = (dir / "a.mp4").string(), b = (dir / "b.mp4").string();
+  std::ofstream(a) << "one";
+  std::ofstream(b) << "two";
+  std::string error;
+  const auto ab = resume_key({a, b}, error);
+  ASSERT_TRUE(ab) << error;
+  EXPECT_EQ(resume_key({a, b}, error), ab);
+  EXPECT_NE(resume_key({b, a}, error), ab);
+  EXPECT_NE(resume_key({a}, error), ab);
+  // A file changed since is another set: its place is not taken up.
+  fs::last_write_time(b, fs::last_write_time(b) + std::chrono::seconds(5));
+  EXPECT_NE(resume_key({a, b}, error), ab);
+  EXPECT_FALSE(resume_key({a, (dir / "gone.mp4").string()}, error));
+  EXPECT_NE(error.find("gone.mp4"), std::string::npos);
+  fs::remove_all(dir);
+
+  // The environment as it was, afterwards.
+  struct Restore {
+    std::string name;
+    std::optional<std::string> value;
+    ~Restore() { value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str()); }
+  };
+  auto saved = [](const char* name) {
+    const char* v = std::getenv(name);
+    return Restore{name, v ? std::optional<std::string>(v) : std::nullopt};
+  };
+  const Restore state = saved("XDG_STATE_HOME"), home = saved("HOME");
+  ::setenv("XDG_STATE_HOME", "/state", 1);
+  EXPECT_EQ(resume_path("0123"), "/state/mav/recordings/0123.json");
+  // Not an absolute path: the home's folder, as the XDG rules say.
+  ::setenv("XDG_STATE_HOME", "relative", 1);
+  ::setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(resume_path("0123"), "/home/someone/.local/state/mav/recordings/0123.json");
 }
 
 }  // namespace
