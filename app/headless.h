@@ -10,6 +10,8 @@ struct Options {
   std::string script;
   std::string scene;
   std::string store;
+  bool verbose = false;
+  bool restore_erased = false;
   // One's own recordings, when files are given instead of a scene.
   std::vector<std::string> files;
   std::vector<std::string> offsets;  // N=SECONDS
@@ -24,5 +26,7 @@ int run_headless(const Options& options);
 int run_windowed(const Options& options);
 // Plays the files given as one set of angles, in the window or (headless) through the script.
 int run_recordings(const Options& options);
+// Puts back the store that the last erasure (key P) set aside.
+int restore_erased(const Options& options);
 
 }  // namespace mav::app

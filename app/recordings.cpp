@@ -200,6 +200,7 @@ int run_recordings(const Options& options) {
   desktop::DesktopOptions d;
   d.script = options.script;
   d.store = options.store;
+  d.verbose = options.verbose;
   d.host = [&settings, &store](engine::Backend& backend) -> std::optional<desktop::HostedScene> {
     try {
       desktop::HostedScene h;

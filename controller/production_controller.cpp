@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "controller/playback_status.h"
 #include "controller/registry.h"
 #include "decor/axis_rotator.h"
 
@@ -61,6 +62,8 @@ std::vector<platform::SoundSource*> ProductionController::sound_channels() const
   return script_->sounds.empty() ? services_.own_sound_channels : script_->sounds;
 }
 
-engine::PlaybackStatus ProductionController::playback_status() const { return {}; }
+engine::PlaybackStatus ProductionController::playback_status() const {
+  return mav::playback_status(*script_);
+}
 
 }  // namespace mav

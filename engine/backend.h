@@ -23,12 +23,12 @@ struct MovieClipDesc {
   std::optional<double> length;
   std::optional<float> frame_rate;
   // The file's video stream to play; none: the best one.
-  std::optional<int> stream;
+  std::optional<int> stream = std::nullopt;
   // Degrees clockwise the picture is turned when shown (a phone's rotation metadata).
   int rotation = 0;
   // Each frame's time, where the frames do not come at a constant rate; then frame_rate is
   // their average.
-  FrameTimes frame_times;
+  FrameTimes frame_times = nullptr;
 };
 
 struct SoundClipDesc {

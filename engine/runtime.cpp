@@ -84,7 +84,10 @@ void Runtime::frame(float dt) {
   const platform::MoviePlayer* main = show_time ? production_->main_player() : nullptr;
   const double main_time = main != nullptr ? main->time() : 0;
   controller_->update();
-  if (show_time) show_playback_time(main, main_time, dt);
+  // The speed is over a steadied frame time, so that a window's uneven frames do not make its
+  // figure flicker; a run at a fixed frame time shows the exact figure.
+  mean_frame_time_ = frames_ == 1 ? dt : 0.9f * mean_frame_time_ + 0.1f * dt;
+  if (show_time) show_playback_time(main, main_time, mean_frame_time_);
 
   for (Node* n : scene_->draw_order()) {
     if (n->components().empty() || !n->active_in_hierarchy()) continue;
@@ -94,6 +97,53 @@ void Runtime::frame(float dt) {
     }
     for (platform::Component* c : n->components()) c->frame_step(dt);
   }
+}
+
+void Runtime::viewer_key(ViewerKey key, bool down) {
+  std::optional<platform::Key>& as = viewer_keys_down_[static_cast<size_t>(key)];
+  if (!down) {
+    if (as) input_.key_event(*as, false);
+    as.reset();
+    return;
+  }
+  if (as) return;  // already down
+  if (production_ == nullptr) {
+    // Another controller reads them as keys of its own, and decides what they do.
+    static constexpr platform::Key kAs[] = {platform::Key::Space, platform::Key::Q,
+                                            platform::Key::Escape};
+    as = kAs[static_cast<size_t>(key)];
+    input_.key_event(*as, true);
+    return;
+  }
+  // Each stands for a scene key, so that it runs through the same command with the same
+  // debounce; what Escape stands for is decided when it goes down.
+  switch (key) {
+    case ViewerKey::Space:
+      as = platform::Key::S;
+      break;
+    case ViewerKey::Escape:
+      if (const PlaybackStatus now = status(); now.full_screen) {
+        as = platform::Key::F;
+      } else if (now.settings_open) {
+        as = platform::Key::C;
+      }
+      break;
+    case ViewerKey::Quit:
+      break;
+  }
+  if (as) {
+    input_.key_event(*as, true);
+  } else {
+    quit_requested_ = true;
+  }
+}
+
+PlaybackStatus Runtime::status() const {
+  PlaybackStatus s = controller_->playback_status();
+  s.full_screen = screen_.full_screen();
+  s.frame_time = clock_.delta_time();
+  s.erasures = store_.erasures();
+  return s;
 }
 
 void Runtime::pointer_move(platform::Vec2 p) {

@@ -44,7 +44,40 @@ Pcm decode_pcm(const std::string& path) {
 
   FramePtr frame = make_frame();
   PacketPtr packet = make_packet();
+  // What the converter takes; a stream may change it from frame to frame (a damaged MPEG audio
+  // stream switches between mono and stereo), and a frame converted as another layout would be
+  // read past its planes.
+  struct Layout {
+    AVChannelLayout l{};
+    ~Layout() { av_channel_layout_uninit(&l); }
+  };
+  Layout taken;
+  AVChannelLayout& in_layout = taken.l;
+  av_channel_layout_copy(&in_layout, &codec->ch_layout);
+  int in_format = codec->sample_fmt, in_rate = codec->sample_rate;
+  auto follow = [&](const AVFrame* f) {
+    if (f->ch_layout.nb_channels <= 0 || f->sample_rate <= 0) return false;
+    if (av_channel_layout_compare(&f->ch_layout, &in_layout) == 0 && f->format == in_format &&
+        f->sample_rate == in_rate) {
+      return true;
+    }
+    Layout next;
+    if (av_channel_layout_copy(&next.l, &f->ch_layout) < 0) return false;
+    SwrContext* s = swr.release();
+    const int r =
+        swr_alloc_set_opts2(&s, &out_layout, AV_SAMPLE_FMT_S16, pcm.rate, &next.l,
+                            static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr);
+    swr.reset(s);
+    if (r < 0 || swr_init(swr.get()) < 0) return false;
+    av_channel_layout_uninit(&in_layout);
+    av_channel_layout_copy(&in_layout, &next.l);
+    in_format = f->format;
+    in_rate = f->sample_rate;
+    return true;
+  };
   auto convert = [&](const AVFrame* f) {
+    if (f && !follow(f)) return 0;  // a frame that cannot be converted is left out
+    if (!swr_is_initialized(swr.get())) return 0;
     const int in_samples = f ? f->nb_samples : 0;
     const int room = swr_get_out_samples(swr.get(), in_samples);
     if (room <= 0) return 0;

@@ -9,46 +9,61 @@ namespace mav::desktop {
 
 namespace {
 
+// The scene's keys, by their position on the keyboard.
 std::optional<platform::Key> key_of(SDL_Scancode code) {
   using platform::Key;
   static const std::pair<SDL_Scancode, Key> keys[] = {
-      {SDL_SCANCODE_D, Key::D},
-      {SDL_SCANCODE_A, Key::A},
-      {SDL_SCANCODE_W, Key::W},
-      {SDL_SCANCODE_S, Key::S},
-      {SDL_SCANCODE_C, Key::C},
-      {SDL_SCANCODE_F, Key::F},
-      {SDL_SCANCODE_P, Key::P},
-      {SDL_SCANCODE_RIGHT, Key::Right},
-      {SDL_SCANCODE_LEFT, Key::Left},
-      {SDL_SCANCODE_UP, Key::Up},
-      {SDL_SCANCODE_DOWN, Key::Down},
-      {SDL_SCANCODE_SPACE, Key::Space},
-      {SDL_SCANCODE_Q, Key::Q},
-      {SDL_SCANCODE_ESCAPE, Key::Escape},
-      {SDL_SCANCODE_M, Key::M},
-      {SDL_SCANCODE_TAB, Key::Tab},
-      {SDL_SCANCODE_1, Key::Num1},
-      {SDL_SCANCODE_2, Key::Num2},
-      {SDL_SCANCODE_3, Key::Num3},
-      {SDL_SCANCODE_4, Key::Num4},
-      {SDL_SCANCODE_5, Key::Num5},
-      {SDL_SCANCODE_6, Key::Num6},
-      {SDL_SCANCODE_7, Key::Num7},
-      {SDL_SCANCODE_8, Key::Num8},
-      {SDL_SCANCODE_9, Key::Num9},
-      {SDL_SCANCODE_COMMA, Key::Comma},
-      {SDL_SCANCODE_PERIOD, Key::Period},
-      {SDL_SCANCODE_HOME, Key::Home},
-      {SDL_SCANCODE_END, Key::End},
-      {SDL_SCANCODE_PAGEUP, Key::PageUp},
-      {SDL_SCANCODE_PAGEDOWN, Key::PageDown},
-      {SDL_SCANCODE_LEFTBRACKET, Key::LeftBracket},
-      {SDL_SCANCODE_RIGHTBRACKET, Key::RightBracket}};
+      {SDL_SCANCODE_D, Key::D},   {SDL_SCANCODE_A, Key::A},         {SDL_SCANCODE_W, Key::W},
+      {SDL_SCANCODE_S, Key::S},   {SDL_SCANCODE_C, Key::C},         {SDL_SCANCODE_F, Key::F},
+      {SDL_SCANCODE_P, Key::P},   {SDL_SCANCODE_RIGHT, Key::Right}, {SDL_SCANCODE_LEFT, Key::Left},
+      {SDL_SCANCODE_UP, Key::Up}, {SDL_SCANCODE_DOWN, Key::Down}};
   for (const auto& [c, k] : keys) {
     if (c == code) return k;
   }
   return std::nullopt;
+}
+
+// The recordings player's keys, by what they carry: a digit, M, a bracket are where the layout
+// puts them.
+std::optional<platform::Key> recordings_key_of(SDL_Keycode sym) {
+  using platform::Key;
+  static const std::pair<SDL_Keycode, Key> keys[] = {{SDLK_m, Key::M},
+                                                     {SDLK_TAB, Key::Tab},
+                                                     {SDLK_1, Key::Num1},
+                                                     {SDLK_2, Key::Num2},
+                                                     {SDLK_3, Key::Num3},
+                                                     {SDLK_4, Key::Num4},
+                                                     {SDLK_5, Key::Num5},
+                                                     {SDLK_6, Key::Num6},
+                                                     {SDLK_7, Key::Num7},
+                                                     {SDLK_8, Key::Num8},
+                                                     {SDLK_9, Key::Num9},
+                                                     {SDLK_COMMA, Key::Comma},
+                                                     {SDLK_PERIOD, Key::Period},
+                                                     {SDLK_HOME, Key::Home},
+                                                     {SDLK_END, Key::End},
+                                                     {SDLK_PAGEUP, Key::PageUp},
+                                                     {SDLK_PAGEDOWN, Key::PageDown},
+                                                     {SDLK_LEFTBRACKET, Key::LeftBracket},
+                                                     {SDLK_RIGHTBRACKET, Key::RightBracket}};
+  for (const auto& [c, k] : keys) {
+    if (c == sym) return k;
+  }
+  return std::nullopt;
+}
+
+// The viewer's own keys, by the letter they carry.
+std::optional<engine::ViewerKey> viewer_key_of(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_SPACE:
+      return engine::ViewerKey::Space;
+    case SDLK_q:
+      return engine::ViewerKey::Quit;
+    case SDLK_ESCAPE:
+      return engine::ViewerKey::Escape;
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -79,14 +94,32 @@ bool EventPump::pump(engine::Runtime& runtime, bool take_input) {
   return open;
 }
 
+void EventPump::hide_idle_cursor(Clock::time_point now) {
+  if (cursor_hidden_ || !over_picture_ || now - moved_at_ < kCursorIdle) return;
+  if (SDL_GetMouseFocus() == nullptr) return;
+  SDL_ShowCursor(SDL_DISABLE);
+  cursor_hidden_ = true;
+}
+
 void EventPump::handle(const SDL_Event& e, engine::Runtime& rt) {
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       if (e.key.repeat) return;
       const bool down = e.type == SDL_KEYDOWN;
+      // Ctrl+Q quits wherever Q lies on the layout; no scene key is read with Ctrl.
+      if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL) != 0) {
+        rt.viewer_key(engine::ViewerKey::Quit, down);
+        return;
+      }
+      // The scene's keys by their position; a key in one of those positions is the scene's
+      // only, whatever letter it carries, so that no key does two things on any layout.
       if (auto k = key_of(e.key.keysym.scancode)) {
         rt.input().key_event(*k, down);
+      } else if (auto v = viewer_key_of(e.key.keysym.sym)) {
+        rt.viewer_key(*v, down);
+      } else if (auto r = recordings_key_of(e.key.keysym.sym)) {
+        rt.input().key_event(*r, down);
       } else if (down) {
         rt.input().other_key_down();
       }
@@ -94,6 +127,12 @@ void EventPump::handle(const SDL_Event& e, engine::Runtime& rt) {
     }
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+      moved_at_ = Clock::now();
+      over_picture_ = e.motion.x < kPictureWidth;
+      if (cursor_hidden_) {
+        SDL_ShowCursor(SDL_ENABLE);
+        cursor_hidden_ = false;
+      }
       rt.pointer_move(
           logical_point(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
       return;

@@ -299,6 +299,8 @@ void VideoDecoder::end_clip() {
   if (held >= source_->frame_count()) return;
   source_->decoded_frames = held;
   const VideoInfo& info = source_->info;
+  // A length that was only estimated (MPEG-PS, MPEG-TS) may well be a little long.
+  if (info.duration_estimated && read_error_ == 0 && highest_seen_ >= 0) return;
   note_ = info.path + ": ends after frame " + std::to_string(held) + " of the " +
           std::to_string(info.frame_count) + " its header gives (" +
           (read_error_ != 0 ? "cannot read on: " + av_error_text(read_error_)
