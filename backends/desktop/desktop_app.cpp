@@ -209,6 +209,8 @@ int play(engine::Runtime& rt, EventPump& pump, SceneRenderer& renderer, Window& 
     const float dt = std::min(std::chrono::duration<float>(start - last).count(), 0.25f);
     last = start;
     rt.frame(dt);
+    // A quit key read by the controller in this frame ends the run before it is drawn.
+    if (rt.quit_requested()) break;
     feedback.update(rt);
     pump.hide_idle_cursor(start);
     // A frame that looks as the last one is not drawn again: the screen already shows it.
@@ -277,8 +279,16 @@ int run_desktop(const DesktopOptions& options) {
   std::unique_ptr<AudioDevice> audio =
       options.silent ? AudioDevice::silent() : open_audio(messages, options.verbose, audio_warning);
   DesktopBackend backend(std::move(audio), warn);
-  auto loaded = engine::load_scene_reporting(options.scene, backend, std::cerr);
-  if (!loaded) return exit_status::kBadInput;
+  std::unique_ptr<engine::LoadedScene> loaded;
+  std::optional<HostedScene> hosted;
+  if (options.host) {
+    hosted = options.host(backend);
+    if (!hosted) return exit_status::kBadInput;
+  } else {
+    loaded = engine::load_scene_reporting(options.scene, backend, std::cerr);
+    if (!loaded) return exit_status::kBadInput;
+  }
+  engine::Scene& scene = hosted ? *hosted->scene : *loaded->scene;
 
   // Without a display nothing can be shown, and SDL would fall back on a driver that shows
   // nothing.
@@ -307,16 +317,18 @@ int run_desktop(const DesktopOptions& options) {
   }
   messages.note("mav: drawing with " + window->renderer_name());
   if (!audio_warning.empty()) messages.warn(audio_warning);
-  const engine::TextStyle& style = loaded->scene->text_style;
+  const engine::TextStyle& style = scene.text_style;
   TextRenderer text(style.font, style.font_pattern);
   if (std::string error; !text.usable(error)) {
-    messages.warn(options.scene + ": /font: " + error);
+    messages.warn(hosted ? error : options.scene + ": /font: " + error);
     return exit_status::kBadInput;
   }
 
   std::unique_ptr<engine::MemoryStore> store;
+  // A scene made by the program names its own store (the recordings' resume file).
   const std::string store_path =
-      store_path_for(options, loaded->scene->id, script.has_value(), messages);
+      hosted ? (options.store.empty() && !script ? hosted->store : options.store)
+             : store_path_for(options, loaded->scene->id, script.has_value(), messages);
   if (store_path.empty()) {
     store = std::make_unique<engine::MemoryStore>();
   } else {
@@ -334,8 +346,15 @@ int run_desktop(const DesktopOptions& options) {
   int status = exit_status::kSuccess;
   {
     backend.desktop_screen().attach(window.get());
-    engine::Runtime rt(backend, std::move(loaded->scene), *store, log);
-    engine::install_scene(*loaded, rt);
+    std::unique_ptr<engine::Runtime> runtime;
+    if (hosted) {
+      runtime = std::make_unique<engine::Runtime>(backend, std::move(hosted->scene), *store, log,
+                                                  hosted->controller);
+    } else {
+      runtime = std::make_unique<engine::Runtime>(backend, std::move(loaded->scene), *store, log);
+      engine::install_scene(*loaded, *runtime);
+    }
+    engine::Runtime& rt = *runtime;
     SceneRenderer renderer(window->renderer(), text);
     Overlay overlay;
     renderer.set_overlay(&overlay);

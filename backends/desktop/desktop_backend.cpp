@@ -31,10 +31,11 @@ DesktopBackend::DesktopBackend(std::unique_ptr<AudioDevice> audio,
 std::unique_ptr<platform::MovieClip> DesktopBackend::load_movie_clip(
     const engine::MovieClipDesc& desc) {
   if (desc.file.empty()) throw engine::LoadError("the clip names no file");
-  auto& source = videos_[desc.file];
+  auto& source = videos_[{desc.file, desc.stream.value_or(-1), desc.rotation}];
   if (source == nullptr) {
     auto probed = std::make_shared<VideoSource>();
-    probed->info = probe_video(desc.file);
+    probed->info = probe_video(desc.file, desc.stream);
+    probed->info.rotation = desc.rotation;
     source = probed;
   }
   const VideoInfo& info = source->info;

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "backends/desktop/audio.h"
 #include "backends/desktop/video_clip.h"
@@ -39,8 +40,8 @@ class DesktopBackend final : public engine::Backend {
   std::function<void(const std::string&)> report_;
   DesktopListener listener_;
   DesktopScreen screen_;
-  // Probed once per file, whatever number of clips names it.
-  std::map<std::string, std::shared_ptr<VideoSource>> videos_;
+  // Probed once per stream of a file, whatever number of clips names it.
+  std::map<std::tuple<std::string, int, int>, std::shared_ptr<VideoSource>> videos_;
 };
 
 }  // namespace mav::desktop

@@ -233,11 +233,15 @@ void SceneRenderer::draw_view(const engine::Node& n, SDL_FRect dst) {
   // The picture look() brought up to the player's time.
   const AVFrame* f = player->picture(Clock::now());
   if (f == nullptr) return;
-  // Scaled into the view, keeping the picture's shape.
+  // Scaled into the view, keeping the picture's shape as shown: a picture filmed turned (a
+  // phone's rotation metadata) is turned back upright.
+  const int rotation = player->rotation();
+  const bool turned = rotation == 90 || rotation == 270;
   double aspect = static_cast<double>(f->width) / f->height;
   if (f->sample_aspect_ratio.num > 0 && f->sample_aspect_ratio.den > 0) {
     aspect *= av_q2d(f->sample_aspect_ratio);
   }
+  if (turned) aspect = 1 / aspect;
   SDL_FRect at = dst;
   if (aspect > dst.w / dst.h) {
     at.h = static_cast<float>(dst.w / aspect);
@@ -246,13 +250,21 @@ void SceneRenderer::draw_view(const engine::Node& n, SDL_FRect dst) {
     at.w = static_cast<float>(dst.h * aspect);
     at.x += (dst.w - at.w) / 2;
   }
+  if (turned) {
+    // The picture before its turn, about the same centre.
+    at = {at.x + (at.w - at.h) / 2, at.y + (at.h - at.w) / 2, at.h, at.w};
+  }
   VideoTexture& vt = videos_[player];
   vt.last_drawn = draws_;
   SDL_Texture* t = video_texture(vt, *f, player->picture_serial(), at);
   if (t == nullptr) return;
   tint(t, n.color());
   const SDL_Rect picture{0, 0, vt.w, vt.h};
-  SDL_RenderCopyF(renderer_, t, &picture, &at);
+  if (rotation == 0) {
+    SDL_RenderCopyF(renderer_, t, &picture, &at);
+  } else {
+    SDL_RenderCopyExF(renderer_, t, &picture, &at, rotation, nullptr, SDL_FLIP_NONE);
+  }
 }
 
 SDL_Texture* SceneRenderer::video_texture(VideoTexture& vt, const AVFrame& f, std::uint64_t serial,

@@ -67,14 +67,18 @@ std::int64_t first_picture(MediaInput& in, const VideoInfo& info) {
 
 }  // namespace
 
-VideoInfo probe_video(const std::string& path) {
+VideoInfo probe_video(const std::string& path, std::optional<int> stream) {
   MediaInput in(path);
   AVFormatContext* fmt = in.format();
   const int index = in.best_stream(AVMEDIA_TYPE_VIDEO, "video");
-  const AVStream* st = fmt->streams[index];
+  if (stream && (*stream < 0 || static_cast<unsigned>(*stream) >= fmt->nb_streams ||
+                 fmt->streams[*stream]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)) {
+    throw engine::LoadError(path + ": no video stream " + std::to_string(*stream));
+  }
+  const AVStream* st = fmt->streams[stream.value_or(index)];
   VideoInfo info;
   info.path = path;
-  info.stream = index;
+  info.stream = st->index;
   info.time_base = st->time_base;
   info.start_pts = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
   info.width = st->codecpar->width;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "backends/desktop/ffmpeg_handles.h"
@@ -30,6 +31,7 @@ struct VideoInfo {
   int width = 0, height = 0;
   // The container only estimates its duration (MPEG-PS, MPEG-TS): the frame count is not exact.
   bool duration_estimated = false;
+  int rotation = 0;  // degrees clockwise the picture is turned when shown
 };
 
 // Shared by the clip and the decoders that play it.
@@ -57,8 +59,8 @@ class DesktopMovieClip final : public platform::MovieClip {
   std::shared_ptr<VideoSource> source_;
 };
 
-// Opens the file and reads its video stream's facts. Throws engine::LoadError naming the file
-// when it is not a video FFmpeg can decode.
-VideoInfo probe_video(const std::string& path);
+// Opens the file and reads the facts of its video stream (the given one, else the best).
+// Throws engine::LoadError naming the file when it is not a video FFmpeg can decode.
+VideoInfo probe_video(const std::string& path, std::optional<int> stream = std::nullopt);
 
 }  // namespace mav::desktop

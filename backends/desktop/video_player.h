@@ -51,6 +51,8 @@ class DesktopPlayer final : public engine::EnginePlayer {
   std::uint64_t picture_serial() const { return serial_; }
   // The index of the frame picture() last handed out, or -1.
   std::int64_t shown_index() const { return shown_.frame ? shown_.at.index : -1; }
+  // Degrees clockwise its pictures are turned when shown.
+  int rotation() const { return clip_ ? clip_->source()->info.rotation : 0; }
   // Why the decoder stopped, if it did.
   std::string failure() const { return decoder_.failure(); }
 
