@@ -367,6 +367,8 @@ TEST_F(DesktopRender, TheOverlayShowsOverTheSceneThenFades) {
     return n;
   };
   EXPECT_GT(lit(), 150) << "the white letters";
+  overlay.observe(s, 0.2);
+  EXPECT_FALSE(draw->draw(scene, deadline, false)) << "shown as before: not drawn again";
 
   overlay.observe(s, 0.1 + Overlay::kShownFor + Overlay::kFadeFor / 2);
   EXPECT_TRUE(draw->draw(scene, deadline, false)) << "fading";

@@ -60,6 +60,15 @@ float Overlay::opacity() const {
   return static_cast<float>(1 - (age - kShownFor) / kFadeFor);
 }
 
+std::uint64_t Overlay::look() const {
+  const float alpha = opacity();
+  if (alpha <= 0) return 0;
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : text_) h = (h ^ c) * 1099511628211ull;
+  h = (h ^ static_cast<std::uint64_t>(std::lround(255 * alpha))) * 1099511628211ull;
+  return h | 1;
+}
+
 void Overlay::draw(SDL_Renderer* renderer, TextRenderer& text) {
   const float alpha = opacity();
   if (alpha <= 0) return;

@@ -102,8 +102,11 @@ std::uint64_t SceneRenderer::look(const engine::Scene& scene, Clock::time_point 
 
 bool SceneRenderer::draw(const engine::Scene& scene, Clock::time_point deadline, bool redraw) {
   const std::uint64_t now = look(scene, deadline);
-  const bool overlay = overlay_ != nullptr && overlay_->showing();
-  if (drawn_ && !redraw && now == last_look_ && !overlay && !overlay_drawn_) return false;
+  // The feedback line counts as part of the look: a frame with it appearing, changing or fading
+  // is drawn, one with it shown as before is not.
+  const std::uint64_t overlay_look = overlay_ != nullptr ? overlay_->look() : 0;
+  if (drawn_ && !redraw && now == last_look_ && overlay_look == overlay_look_) return false;
+  overlay_look_ = overlay_look;
   last_look_ = now;
   drawn_ = true;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -112,8 +115,7 @@ bool SceneRenderer::draw(const engine::Scene& scene, Clock::time_point deadline,
   for (const engine::Node* n : scene.draw_order()) {
     if (n->drawn()) draw_node(*n);
   }
-  if (overlay) overlay_->draw(renderer_, text_);
-  overlay_drawn_ = overlay;
+  if (overlay_look != 0) overlay_->draw(renderer_, text_);
   // A view's texture and scaled picture take megabytes; those of views no longer drawn go, so
   // that memory follows the views on screen, not every player the scenes have shown.
   for (auto it = videos_.begin(); it != videos_.end();) {

@@ -30,8 +30,8 @@ class SceneRenderer {
   // still being decoded, after a seek) and draws the scene into the current target, unless it
   // would look exactly as the last time and redraw is false. Returns whether it drew.
   bool draw(const engine::Scene& scene, Clock::time_point deadline, bool redraw = true);
-  // The engine's feedback line, drawn over the scene while it shows (a frame with it shown or
-  // fading counts as changed); null for none.
+  // The engine's feedback line, drawn over the scene while it shows (a frame in which it appears,
+  // changes, fades or goes counts as changed); null for none.
   void set_overlay(Overlay* overlay) { overlay_ = overlay; }
   // The views whose textures are kept (for tests).
   size_t video_textures() const { return videos_.size(); }
@@ -93,7 +93,7 @@ class SceneRenderer {
   std::uint64_t last_look_ = 0;
   bool drawn_ = false;
   Overlay* overlay_ = nullptr;
-  bool overlay_drawn_ = false;  // the last picture has the overlay on it
+  std::uint64_t overlay_look_ = 0;  // the overlay's look on the last picture, 0 for none
 };
 
 }  // namespace mav::desktop
