@@ -162,6 +162,11 @@ TEST_F(ScriptRun, TheStatusViewTellsThePauseAndTheScrubbingStep) {
       {"wait 5\nkey down D\nwait 1\n", false, 0.9},
       {"wait 5\nkey down A\nwait 1\n", false, -0.9},
       {"key down D\nwait 1\n", false, 0},  // the logo is never scrubbed
+      // Scene 10, 32 s long: a step that would pass its end is not taken.
+      {"wait 5\ntap D\nwait 0.3\ntap D\nwait 0.3\nkey down D\nwait 0.55\n", false, 0.9},
+      {"wait 5\ntap D\nwait 0.3\ntap D\nwait 0.3\nset VideoPlayer_1.time 31\nkey down D\n"
+       "wait 0.55\n",
+       false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

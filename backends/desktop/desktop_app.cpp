@@ -139,11 +139,11 @@ constexpr auto kWindowWait = std::chrono::milliseconds(12);
 constexpr auto kScriptWait = std::chrono::seconds(5);
 
 // The sound device, or none. Without a sound card libasound and OpenAL write their own complaints
-// straight to stderr; the viewer says it once, clearly, instead: warning gets the line, to be
-// said once the window is open (a run that cannot start says only why).
-std::unique_ptr<AudioDevice> open_audio(Messages& messages, std::string& warning) {
-  // Kept off the terminal even with --verbose: the one line says it all.
-  QuietStderr quiet(false, messages.verbose() ? -1 : messages.file().fd());
+// straight to stderr; the viewer says it once, clearly, instead (their words go to the log, or
+// to stderr with -v): warning gets the line, to be said once the window is open (a run that
+// cannot start says only why).
+std::unique_ptr<AudioDevice> open_audio(Messages& messages, bool verbose, std::string& warning) {
+  QuietStderr quiet(verbose, messages.file().fd());
   return AudioDevice::open_default([&](std::string m) { warning = std::move(m); });
 }
 
@@ -277,7 +277,7 @@ int run_desktop(const DesktopOptions& options) {
 
   std::string audio_warning;
   std::unique_ptr<AudioDevice> audio =
-      options.silent ? AudioDevice::silent() : open_audio(messages, audio_warning);
+      options.silent ? AudioDevice::silent() : open_audio(messages, options.verbose, audio_warning);
   DesktopBackend backend(std::move(audio), warn);
   std::unique_ptr<engine::LoadedScene> loaded;
   std::optional<HostedScene> hosted;

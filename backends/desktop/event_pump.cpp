@@ -95,8 +95,9 @@ bool EventPump::pump(engine::Runtime& runtime, bool take_input) {
 }
 
 void EventPump::hide_idle_cursor(Clock::time_point now) {
+  // Hidden only in the window: a pointer that has left it shows as ever, and comes back shown,
+  // since it moves.
   if (cursor_hidden_ || !over_picture_ || now - moved_at_ < kCursorIdle) return;
-  if (SDL_GetMouseFocus() == nullptr) return;
   SDL_ShowCursor(SDL_DISABLE);
   cursor_hidden_ = true;
 }
