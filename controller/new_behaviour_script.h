@@ -87,9 +87,9 @@ class NewBehaviourScript {
   void Scrollbar_sousa();
   void Image_s0_room_active();
 
-#define MAV_DECLARE_MENU(suffix, scene, angle, keeps_set)                \
-  void MyPointerEnterUI_##suffix(const PointerEvent& event);             \
-  void MyPointerExitUI_##suffix(const PointerEvent& event);              \
+#define MAV_DECLARE_MENU(suffix, scene, angle, keeps_set)    \
+  void MyPointerEnterUI_##suffix(const PointerEvent& event); \
+  void MyPointerExitUI_##suffix(const PointerEvent& event);  \
   void MyPointerClickUI_##suffix(const PointerEvent& event);
   MAV_MENU_BUTTONS(MAV_DECLARE_MENU)
 #undef MAV_DECLARE_MENU
@@ -99,6 +99,8 @@ class NewBehaviourScript {
 #undef MAV_DECLARE_POINTER
 
   platform::Services& services() { return services_; }
+  // The player whose position the progress bar and the subtitles follow.
+  MoviePlayer* main_player() const;
 
  private:
   // Internal steps of the per-frame update; the bool tells whether the frame ends there.
@@ -145,8 +147,6 @@ class NewBehaviourScript {
   // The release of a key that taps the next or previous scene or holds fast-forward or rewind.
   void release_scene_key(bool next);
   void set_scrubbing_look();
-  // The player whose position the progress bar and the subtitles follow.
-  MoviePlayer* main_player() const;
 
   platform::Services& services_;
 };

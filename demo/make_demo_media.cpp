@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -41,19 +42,30 @@ struct Job {
   std::function<void(const std::string& path)> make;
 };
 
-// "movie_4_b2" -> "ANGLE B  SET 2"; other names get a line of their own kind.
-std::string angle_line(const std::string& name) {
+// What a clip shows, from its name: "movie_4_b2" is scene 40's second take from camera B,
+// "single_5" scene 50 from its one camera; the logo and the opening are named as such.
+struct Look {
+  std::string title, subtitle;
+  bool logo = false;
+};
+
+Look look_of(const std::string& name) {
+  if (name == "movie_logo") return {"MAV", "A MULTI-ANGLE PRODUCTION", true};
+  if (name == "single_0" || name == "movie_0_a") return {"MAV DEMO PRODUCTION", "OPENING"};
   const size_t us = name.rfind('_');
   const std::string last = us == std::string::npos ? name : name.substr(us + 1);
-  if (name.rfind("single_", 0) == 0) return "SINGLE PLAYER " + last;
-  if (name.find("logo") != std::string::npos) return "LOGO";
-  if (!last.empty() && last[0] >= 'a' && last[0] <= 'd' && last.size() <= 2) {
-    std::string s = "ANGLE ";
-    s += static_cast<char>(last[0] - 'a' + 'A');
-    if (last.size() == 2) s += std::string("  SET ") + last[1];
-    return s;
+  auto scene_of = [](const std::string& number) {
+    return "SCENE " + std::to_string(std::atoi(number.c_str()) * 10);
+  };
+  if (name.rfind("single_", 0) == 0) return {scene_of(last), "SINGLE CAMERA"};
+  if (name.rfind("movie_", 0) == 0 && us > 6 && !last.empty() && last[0] >= 'a' && last[0] <= 'd' &&
+      last.size() <= 2) {
+    const std::string take = last.size() == 2 ? "SECOND TAKE" : "FIRST TAKE";
+    std::string camera = "CAMERA ";
+    camera += static_cast<char>(last[0] - 'a' + 'A');
+    return {scene_of(name.substr(6, us - 6)) + " - " + take, camera};
   }
-  return "CLIP";
+  return {"MAV DEMO PRODUCTION", "NO PICTURE"};
 }
 
 std::string fmt(double v) {
@@ -105,8 +117,10 @@ int main(int argc, char** argv) {
   for (const auto& [name, clip] : movie_clips.items()) {
     if (!clip.contains("file")) continue;
     demo::MovieDesc desc;
-    desc.title = name;
-    desc.subtitle = angle_line(name);
+    const Look look = look_of(name);
+    desc.title = look.title;
+    desc.subtitle = look.subtitle;
+    desc.logo = look.logo;
     desc.length = clip.value("length", 1.0);
     desc.frame_rate = clip.value("frame_rate", 30.0);
     desc.width = desc.height = size;
@@ -114,7 +128,7 @@ int main(int argc, char** argv) {
     desc.background = demo::colour_for(name);
     const auto frames = demo::movie_frame_count(desc.length, desc.frame_rate);
     jobs.push_back({clip["file"].get<std::string>(),
-                    "movie2|" + name + "|" + fmt(desc.length) + "|" + fmt(desc.frame_rate) + "|" +
+                    "movie5|" + name + "|" + fmt(desc.length) + "|" + fmt(desc.frame_rate) + "|" +
                         std::to_string(size) + "|" + std::to_string(desc.tag),
                     fmt(desc.length) + " s, " + std::to_string(frames) + " frames",
                     [desc](const std::string& path) { demo::write_movie(path, desc); }});
@@ -125,14 +139,14 @@ int main(int argc, char** argv) {
     const double length = clip.value("length", 1.0);
     // Each clip its own pitch, a quarter tone apart.
     const double hz = 220.0 * std::pow(2.0, pitch++ / 24.0);
-    jobs.push_back({clip["file"].get<std::string>(), "tone1|" + fmt(length) + "|" + fmt(hz),
+    jobs.push_back({clip["file"].get<std::string>(), "tone2|" + fmt(length) + "|" + fmt(hz),
                     fmt(length) + " s tone at " + std::to_string(static_cast<int>(hz)) + " Hz",
                     [length, hz](const std::string& path) { demo::write_tone(path, length, hz); }});
   }
   for (const auto& [key, pic] : pictures.items()) {
     if (!pic.contains("file")) continue;
     const std::string name = key;  // a structured binding cannot be captured by every compiler
-    jobs.push_back({pic["file"].get<std::string>(), "picture1|" + name, "picture",
+    jobs.push_back({pic["file"].get<std::string>(), "picture3|" + name, "picture",
                     [name](const std::string& path) {
                       const demo::PictureImage img = demo::draw_picture(name);
                       demo::write_png(path, img.width, img.height, img.rgba);

@@ -4,6 +4,7 @@
 //
 // Usage: make_demo_scene OUT.json [--media]   (--media names the generated media files)
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "scene_flow/catalogue.h"
 
 using nlohmann::json;
 
@@ -40,6 +43,27 @@ const std::map<std::string, std::string> kRowTitles = {
     {"16", "Scene 160"},   {"17", "Scene 170"}, {"18", "Scene 180"}, {"19", "Scene 190"},
     {"20", "Scene 200"}};
 
+// The scene a menu row asks for: row "0" the room, "<n>_5" n x 10 + 5, "<n>" n x 10.
+int row_scene(const std::string& row) {
+  if (row == "0") return 1;
+  const size_t us = row.find('_');
+  if (us != std::string::npos) return std::stoi(row.substr(0, us)) * 10 + 5;
+  return std::stoi(row) * 10;
+}
+
+// A row the catalogue has a scene for; the others are shown greyed, with nothing to click.
+bool row_available(const std::string& row) {
+  return mav::catalogue::find_base(row_scene(row)) != nullptr;
+}
+
+// An angle button leads somewhere when the row's scene has a clip for that angle in its first
+// set; the first angle always does (a single-camera scene shows its one picture there).
+bool angle_available(const std::string& row, size_t angle) {
+  const auto* scene = mav::catalogue::find_base(row_scene(row));
+  if (scene == nullptr) return false;
+  return angle == 0 || scene->clips[angle] != nullptr;
+}
+
 json rgba(float r, float g, float b, float a) { return json::array({r, g, b, a}); }
 
 json node(const std::string& name, const std::string& type, float x, float y, float w, float h) {
@@ -47,12 +71,19 @@ json node(const std::string& name, const std::string& type, float x, float y, fl
 }
 
 json text(const std::string& name, float x, float y, float w, float h, const std::string& t,
-          float size, json color = rgba(1, 1, 1, 1)) {
+          float size, json color = rgba(1, 1, 1, 1), int outline = 0) {
   json n = node(name, "text", x, y, w, h);
   n["text"] = t;
   n["font_size"] = size;
   n["color"] = color;
+  if (outline > 0) n["outline"] = outline;
   return n;
+}
+
+// A turn about the screen's depth axis, as a quaternion.
+json turned(float degrees) {
+  const float half = degrees * 3.14159265f / 360;
+  return json::array({0, 0, std::sin(half), std::cos(half)});
 }
 
 json image(const std::string& name, float x, float y, float w, float h, json color,
@@ -139,7 +170,10 @@ const std::vector<std::string> kPictures = {"s16.5 (0-00-24-26) 1",
                                             "sync_mark",
                                             "guide_frame",
                                             "click_hint",
-                                            "panel_cover"};
+                                            "panel_cover",
+                                            "bar_shade",
+                                            "veil_swatch",
+                                            "button_plate"};
 
 std::string media_file(const std::string& name, const char* ext) { return "media/" + name + ext; }
 
@@ -159,12 +193,41 @@ std::map<std::string, float> row_heights() {
   h["2_5"] = h["2"] + gap;
   h["3"] = h["2"] + 2 * gap;
   h["3_5"] = h["2"] + 3 * gap;
-  // Value 0 shows the panel's top 1080 pixels: the remaining rows share them.
+  // Value 0 shows the panel's top 1080 pixels: the remaining rows share them, above the legend
+  // at the foot of the menu.
   const std::vector<std::string> top = {"12_5", "13", "14", "15", "16", "17", "18", "19", "20"};
   for (size_t k = 0; k < top.size(); ++k) {
-    h[top[k]] = 5400.5f + 60 + 118 * static_cast<float>(k);
+    h[top[k]] = 5400.5f + 175 + 105 * static_cast<float>(k);
   }
   return h;
+}
+
+// What the menu's marks mean, over the foot of the menu; it takes the pointer so that the rows
+// behind it are not clicked unseen.
+json legend() {
+  json box = image("menu_legend", 1080, 0, 340, 118, rgba(0.05f, 0.05f, 0.06f, 0.96f), true);
+  json kids = json::array();
+  kids.push_back(image("menu_legend_rule", 0, 116, 340, 2, rgba(1, 1, 1, 0.2f)));
+  json ring = image("menu_legend_sync_ring", 10, 80, 30, 30, rgba(1, 1, 1, 0.75f));
+  ring["picture"] = "sync_mark";
+  kids.push_back(ring);
+  json diamond = image("menu_legend_sync", 25, 95, 16, 16, rgba(0.4f, 0.8f, 1, 1));
+  diamond["pivot"] = {0.5, 0.5};
+  diamond["rotation"] = turned(45);
+  kids.push_back(diamond);
+  kids.push_back(text("menu_legend_sync_text", 50, 80, 280, 30, "turns: its angles play in step",
+                      17, rgba(0.85f, 0.85f, 0.85f, 1)));
+  kids.push_back(image("menu_legend_playing", 22, 44, 8, 30, rgba(1, 1, 1, 0.5f)));
+  kids.push_back(image("menu_legend_playing_row", 30, 44, 12, 30, rgba(1, 1, 1, 0.15f)));
+  kids.push_back(text("menu_legend_playing_text", 50, 44, 280, 30, "bar, white button: now playing",
+                      17, rgba(0.85f, 0.85f, 0.85f, 1)));
+  json veil = image("menu_legend_unwatched", 10, 8, 32, 30, rgba(1, 1, 1, 1));
+  veil["picture"] = "veil_swatch";
+  kids.push_back(veil);
+  kids.push_back(text("menu_legend_unwatched_text", 50, 8, 280, 30, "veiled: not yet watched", 17,
+                      rgba(0.85f, 0.85f, 0.85f, 1)));
+  box["children"] = kids;
+  return box;
 }
 
 json scene_menu() {
@@ -180,24 +243,38 @@ json scene_menu() {
   for (const auto& row : kRows) {
     // Row coordinates are relative to the panel's anchor, its top-left corner.
     const float y = heights.at(row) - panel_h - 50;
+    const bool available = row_available(row);
     json r = node("row_" + row, "object", 0, y, 340, 100);
     json kids = json::array();
+    kids.push_back(image("row_" + row + "_divider", 0, 0, 340, 2, rgba(1, 1, 1, 0.08f)));
     kids.push_back(image("Panel_" + row + "_a", 0, 0, 340, 100, rgba(1, 1, 1, 0)));
     kids.push_back(image("Panel_play_" + row + "_a", 0, 0, 8, 100, rgba(1, 1, 1, 0)));
-    kids.push_back(text("label_" + row, 16, 66, 220, 28, kRowTitles.at(row), 20));
+    kids.push_back(text("label_" + row, 16, 66, 120, 28, kRowTitles.at(row), 20,
+                        available ? rgba(1, 1, 1, 1) : rgba(0.45f, 0.45f, 0.48f, 1)));
+    if (!available) {
+      kids.push_back(text("label_" + row + "_hint", 16, 18, 220, 28, "not in this production", 18,
+                          rgba(0.45f, 0.45f, 0.48f, 1)));
+    }
     const std::string letters = kRowLetters.at(row);
     for (size_t k = 0; k < letters.size(); ++k) {
       const std::string b = "image_btn_" + row + "_" + letters[k];
-      json btn =
-          image(b, 16 + 64 * static_cast<float>(k), 8, 56, 52, rgba(0.5f, 0.5f, 0.5f, 1), true);
+      // A button of an angle without a clip is kept, as the controller colours it, but has no
+      // size and takes no pointer: nothing on the menu leads to a black picture.
+      const bool leads = angle_available(row, k);
+      const float side = leads ? 1.0f : 0.0f;
+      json btn = image(b, 16 + 64 * static_cast<float>(k), 8, 56 * side, 52 * side,
+                       rgba(0.5f, 0.5f, 0.5f, 1), leads);
       std::string caption(1, static_cast<char>(std::toupper(letters[k])));
-      btn["children"] = json::array(
-          {text(b + "_caption", 20, 12, 20, 28, caption, 22, rgba(0.1f, 0.1f, 0.1f, 1))});
+      btn["children"] = json::array({text(b + "_caption", 20, 12, 20 * side, 28 * side, caption, 22,
+                                          rgba(0.1f, 0.1f, 0.1f, 1))});
       kids.push_back(btn);
     }
+    const bool turns = std::find(synced.begin(), synced.end(), row) != synced.end();
     for (const auto& s : sync_objects) {
       if (s != row) continue;
-      json mark = image("Image_s" + row + "_a_sync", 290, 30, 40, 40, rgba(1, 1, 1, 0.25f));
+      // Only the rows whose indicator turns show its ring; the others keep the object unseen.
+      const float ring = turns ? 40.0f : 0.0f;
+      json mark = image("Image_s" + row + "_a_sync", 290, 30, ring, ring, rgba(1, 1, 1, 0.25f));
       mark["picture"] = "sync_mark";
       kids.push_back(mark);
     }
@@ -209,8 +286,10 @@ json scene_menu() {
       spin["rotator"] = {{"speed", 90}};
       kids.push_back(spin);
     }
-    // The cover veils an unwatched row but lets the pointer through.
-    json cover = image("Panel_over_" + row, 0, 0, 340, 100, rgba(0, 0, 0, 0.6f));
+    // The cover veils an unwatched row but lets the pointer through; a row without a scene is
+    // never watched and has none to show.
+    json cover = image("Panel_over_" + row, 0, 0, available ? 340.0f : 0.0f,
+                       available ? 100.0f : 0.0f, rgba(1, 1, 1, 1));
     cover["picture"] = "panel_cover";
     kids.push_back(cover);
     r["children"] = kids;
@@ -226,21 +305,43 @@ json scene_menu() {
                                  {{"event", "click"}, {"handler", "MyPointerClickUI_Scrollbar"}},
                                  {{"event", "drag"}, {"handler", "MyDragUI_Scrollbar"}},
                                  {{"event", "change"}, {"handler", "Scrollbar_sousa"}}});
-  return json::array({panel, bar});
+  return json::array({panel, bar, legend()});
 }
 
-// The bar's four buttons: plate, icon and key hint, over the zones that the pointer lights.
+// One of the bar's four buttons, centred in the zone that the pointer lights: a plate that
+// darkens with the zone, the icon and, under it, the key with what it does.
 json control_button(const std::string& name, const std::string& icon, const std::string& key,
-                    float x, float y, float w, float h) {
+                    const std::string& action, float x, float y, float w, float h) {
+  const float pw = 220, ph = 170;
+  // The pause button sits a little high in its zone, clear of the subtitles under it.
+  const float px = x + (w - pw) / 2, py = y + (h - ph) / 2 + (name == "pause" ? 24.0f : 0.0f);
   json out = json::array();
-  out.push_back(image("Image_" + name, x, y, w, h, rgba(0, 0, 0, 0)));
-  json ic =
-      image("Image_" + name + "_icon", x + w / 2 - 60, y + h / 2 - 60, 120, 120, rgba(1, 1, 1, 0));
+  json plate = image("Image_" + name, px, py, pw, ph, rgba(0, 0, 0, 0));
+  plate["picture"] = "button_plate";
+  out.push_back(plate);
+  json ic = image("Image_" + name + "_icon", px + pw / 2 - 50, py + 58, 100, 100, rgba(1, 1, 1, 0));
   ic["picture"] = icon;
   out.push_back(ic);
-  out.push_back(
-      text("Text_" + key, x + w / 2 - 40, y + h / 2 - 110, 80, 36, key, 28, rgba(1, 1, 1, 0)));
+  out.push_back(text("Text_" + key, px + 10, py + 14, pw - 20, 40, key + "  " + action, 28,
+                     rgba(1, 1, 1, 0), 2));
   return out;
+}
+
+// "Scene 40 · line 1 of 2 / シーン40・台詞1": every subtitle names its scene and its line, in
+// English and in Japanese, so that both scripts are seen on the picture.
+std::string subtitle_line(const std::string& group, int k) {
+  std::string number = group;
+  std::string extra;
+  if (number.rfind("F_", 0) == 0) {
+    number = number.substr(2);
+    extra = " (alternate)";
+  }
+  const int scene = number.find("_5") != std::string::npos
+                        ? std::stoi(number.substr(0, number.find('_'))) * 10 + 5
+                        : std::stoi(number) * 10;
+  const std::string s = std::to_string(scene), n = std::to_string(k);
+  return "Scene " + s + " \u00b7 line " + n + extra + "  /  \u30b7\u30fc\u30f3" + s + "\u30fb" +
+         "\u53f0\u8a5e" + n;
 }
 
 json objects() {
@@ -278,7 +379,7 @@ json objects() {
   auto add_lines = [&](const std::string& group, int count) {
     for (int k = 1; k <= count; ++k) {
       const std::string name = "subtitles_" + group + "_" + std::to_string(k);
-      json t = text(name, 90, 130, 900, 44, "Line " + std::to_string(k) + " of group " + group, 30);
+      json t = text(name, 40, 130, 1000, 48, subtitle_line(group, k), 32, rgba(1, 1, 1, 1), 2);
       t["active"] = false;
       lines.push_back(t);
     }
@@ -293,19 +394,42 @@ json objects() {
   subs["children"] = lines;
   o.push_back(subs);
 
-  // Control bar, over the picture.
-  o.push_back(image("canvas_back", 0, 0, 1080, 100, rgba(0, 0, 0, 0)));
+  // Control bar, over the picture: a shade at the foot of the picture behind the seek strip.
+  json shade = image("canvas_back", 0, 0, 1080, 160, rgba(0, 0, 0, 0));
+  shade["picture"] = "bar_shade";
+  o.push_back(shade);
   o.push_back(image("canvas_tex", 0, 0, 0, 0, rgba(1, 1, 1, 0)));
-  for (auto& e : control_button("cam", "icon_cam", "W", 0, 752.5f, 1080, 327.5f)) o.push_back(e);
-  for (auto& e : control_button("prev", "icon_prev", "A", 0, 427.5f, 540, 325)) o.push_back(e);
-  for (auto& e : control_button("next", "icon_next", "D", 540, 427.5f, 540, 325)) o.push_back(e);
-  for (auto& e : control_button("pause", "pause_tex", "S", 0, 100, 1080, 327.5f)) o.push_back(e);
-  o.push_back(image("Background_back", 40, 30, 1000, 40, rgba(0, 0, 0, 0)));
-  o.push_back(image("Background", 40, 40, 1000, 20, rgba(1, 1, 1, 0)));
-  o.push_back(image("Fill", 40, 40, 1000, 20, rgba(1, 1, 1, 0)));
-  json progress = node("timeSlider", "slider", 40, 40, 1000, 20);
+  for (auto& e : control_button("cam", "icon_cam", "W", "camera", 0, 752.5f, 1080, 327.5f)) {
+    o.push_back(e);
+  }
+  for (auto& e : control_button("prev", "icon_prev", "A", "previous", 0, 427.5f, 540, 325)) {
+    o.push_back(e);
+  }
+  for (auto& e : control_button("next", "icon_next", "D", "next", 540, 427.5f, 540, 325)) {
+    o.push_back(e);
+  }
+  for (auto& e : control_button("pause", "pause_tex", "S", "pause", 0, 100, 1080, 327.5f)) {
+    o.push_back(e);
+  }
+  // The seek strip: its backing, the track and the fill up to the progress bar's value, which
+  // the frame loop moves to the playing position.
+  o.push_back(image("Background_back", 30, 34, 1020, 32, rgba(0, 0, 0, 0)));
+  o.push_back(image("Background", 40, 44, 1000, 12, rgba(1, 1, 1, 0)));
+  json fill = image("Fill", 40, 44, 1000, 12, rgba(1, 1, 1, 0));
+  fill["fill"] = "timeSlider";
+  o.push_back(fill);
+  json progress = node("timeSlider", "slider", 40, 44, 1000, 12);
   progress["color"] = rgba(1, 1, 1, 0);
   o.push_back(progress);
+  // Elapsed and total time above the strip's left end, shown with the bar; while D or A is held,
+  // the speed the picture moves at.
+  json clock = text("Text_time", 40, 70, 220, 34, "", 26, rgba(1, 1, 1, 1), 2);
+  clock["shows"] = "playback_time";
+  clock["shown_with"] = "Background_back";
+  o.push_back(clock);
+  json speed = text("Text_speed", 340, 250, 400, 90, "", 72, rgba(1, 1, 1, 1), 3);
+  speed["shows"] = "scrub_speed";
+  o.push_back(speed);
   // Hit areas: the seek strip, then the four buttons.
   json seek = node("btn_seek", "object", 0, 0, 1080, 100);
   seek["hit"] = true;
@@ -370,7 +494,7 @@ json objects() {
   kids.push_back(close_icon);
   kids.push_back(image("btn_config_close_2", 260, 30, 180, 60, rgba(0.3f, 0.3f, 0.3f, 1), true));
   kids.push_back(image("image_config_close_2", 260, 30, 0, 0, rgba(1, 1, 1, 1)));
-  kids.push_back(text("close_label", 300, 40, 120, 40, "Close", 28));
+  kids.push_back(text("close_label", 290, 40, 120, 40, "Close", 28));
   panel["children"] = kids;
   o.push_back(panel);
   o.push_back(node("main_panel", "object", 0, 0, 0, 0));
@@ -397,7 +521,7 @@ int main(int argc, char** argv) {
   json sounds = json::object();
   for (const Clip& c : sound_clips()) {
     json s = {{"length", c.length}};
-    if (g_media) s["file"] = media_file(c.name, ".wav");
+    if (g_media) s["file"] = media_file(c.name, ".flac");
     sounds[c.name] = s;
   }
   scene["sound_clips"] = sounds;

@@ -86,6 +86,13 @@ class Canvas {
         s, [&](int x, int yy) { fill(x0 + x * scale, y + yy * scale, scale, scale, c); });
   }
 
+  void disc(int cx, int cy, int r, Yuv c) {
+    for (int dy = -r; dy <= r; ++dy) {
+      const int half = static_cast<int>(std::sqrt(static_cast<double>(r * r - dy * dy)));
+      fill(cx - half, cy + dy, 2 * half + 1, 1, c);
+    }
+  }
+
   int line_height(const std::string& s, int max_width, int max_scale) const {
     const int cells = text_cells_wide(s);
     const int scale = std::max(1, std::min(max_scale, cells ? max_width / cells : max_scale));
@@ -113,40 +120,66 @@ void add_texture(AVFrame* f, int amplitude, std::int64_t index) {
   }
 }
 
+// A frame as a viewer sees it: the scene's title at the top, the camera large in the middle, a
+// disc that circles the picture (a frozen picture is then obvious at once), the clip's progress
+// along the bottom edge and, in the top-left corner, the time code with the frame code beneath it.
 void draw_frame(AVFrame* f, const MovieDesc& desc, std::int64_t index, std::int64_t count) {
   Canvas canvas(f);
   const int w = f->width, h = f->height;
   canvas.fill(0, 0, w, h, to_yuv(desc.background));
   if (desc.texture > 0) add_texture(f, desc.texture, index);
 
-  // The frame code along the top edge.
-  const int cw = FrameCode::cell_width(w), sh = FrameCode::strip_height(h);
-  canvas.fill(0, 0, w, sh, {16, 128, 128});
+  const Yuv white{235, 128, 128}, black{16, 128, 128};
+  const double t = static_cast<double>(index) / desc.frame_rate;
+  const int side = std::min(w, h);
+
+  // The moving disc: once round the picture's centre every four seconds.
+  const double turn = 2 * M_PI * t / 4;
+  const int orbit = side * 3 / 10, r = std::max(2, side / 22);
+  canvas.disc(w / 2 + static_cast<int>(std::lround(orbit * std::sin(turn))),
+              h * 11 / 20 - static_cast<int>(std::lround(orbit * std::cos(turn))), r,
+              {200, 100, 160});
+
+  const int margin = w / 20;
+  const int max_w = w - 2 * margin;
+  int y = static_cast<int>(h * 0.21);
+  if (desc.logo) {
+    // The logo: the name large, a line under it.
+    const int big = std::max(1, side / 14);
+    canvas.text(desc.title, w / 2, h * 2 / 5, max_w, big, white);
+    canvas.text(desc.subtitle, w / 2,
+                h * 2 / 5 + canvas.line_height(desc.title, max_w, big) + h / 20, max_w,
+                std::max(1, side / 60), white);
+  } else {
+    // The title small and at a fixed place, the camera large at the middle.
+    canvas.text(desc.title, w / 2, y, max_w, std::max(1, side / 90), white);
+    canvas.text(desc.subtitle, w / 2, h * 2 / 5, max_w, std::max(1, side / 24), white);
+  }
+
+  // The time-code box: minutes, seconds and frames, the frame code under them.
+  const int bx = static_cast<int>(FrameCode::kBoxLeft * w + 0.5);
+  const int by = static_cast<int>(FrameCode::kBoxTop * h + 0.5);
+  canvas.fill(bx, by, static_cast<int>(FrameCode::kBoxRight * w + 0.5) - bx,
+              static_cast<int>(FrameCode::kBoxBottom * h + 0.5) - by, black);
+  const int fps = std::max(1, static_cast<int>(std::lround(desc.frame_rate)));
+  const long long secs = index / fps;
+  char time_code[80];
+  std::snprintf(time_code, sizeof time_code, "%02lld:%02lld:%02lld", secs / 60, secs % 60,
+                static_cast<long long>(index % fps));
+  const int code_w = FrameCode::cell_left(FrameCode::kCells, w) - FrameCode::cell_left(0, w);
+  canvas.text(time_code, FrameCode::cell_left(0, w) + code_w / 2, by + h / 72, code_w,
+              std::max(1, side / 180), white);
+  const int st = FrameCode::strip_top(h), sb = FrameCode::strip_bottom(h);
   const std::uint32_t code =
       FrameCode::value(static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(desc.tag));
   for (int k = 0; k < FrameCode::kCells; ++k) {
-    if (code & (1u << k)) canvas.fill(k * cw, 0, cw, sh, {235, 128, 128});
+    const int x0 = FrameCode::cell_left(k, w), x1 = FrameCode::cell_left(k + 1, w);
+    canvas.fill(x0, st, x1 - x0, sb - st, (code & (1u << k)) ? white : Yuv{60, 128, 128});
   }
 
-  const Yuv white{235, 128, 128};
-  const int margin = w / 20;
-  const int max_w = w - 2 * margin;
-  const int max_scale = std::max(1, h / 40);
-  char time_line[64], frame_line[64];
-  std::snprintf(time_line, sizeof time_line, "T %.3f",
-                static_cast<double>(index) / desc.frame_rate);
-  std::snprintf(frame_line, sizeof frame_line, "F %lld/%lld", static_cast<long long>(index),
-                static_cast<long long>(count));
-  const std::string lines[] = {desc.title, desc.subtitle, time_line, frame_line};
-  int y = sh + h / 10;
-  for (const std::string& line : lines) {
-    canvas.text(line, w / 2, y, max_w, max_scale, white);
-    y += canvas.line_height(line, max_w, max_scale) + h / 16;
-  }
-
-  // Progress along the bottom: motion that shows the clip is playing.
-  const int bar_h = std::max(4, h / 40);
-  canvas.fill(0, h - bar_h, w, bar_h, {16, 128, 128});
+  // Progress along the bottom edge.
+  const int bar_h = std::max(4, h / 60);
+  canvas.fill(0, h - bar_h, w, bar_h, black);
   canvas.fill(0, h - bar_h, static_cast<int>(w * (index + 1) / std::max<std::int64_t>(count, 1)),
               bar_h, white);
 }
@@ -278,6 +311,58 @@ void write_movie(const std::string& path, const MovieDesc& desc) {
   if (r < 0) fail(path, "cannot finish the file", r);
 }
 
+namespace {
+
+// Sound as FLAC through libavcodec: losslessly a fraction of the WAV's size.
+void write_flac(const std::string& path, const std::vector<std::int16_t>& samples,
+                int sample_rate) {
+  AVFormatContext* raw = nullptr;
+  int r = avformat_alloc_output_context2(&raw, nullptr, "flac", path.c_str());
+  if (r < 0 || raw == nullptr) fail(path, "cannot make a FLAC writer", r);
+  std::unique_ptr<AVFormatContext, OutputCloser> out(raw);
+  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_FLAC);
+  if (codec == nullptr) fail(path, "no FLAC encoder available");
+  desktop::CodecContextPtr enc(avcodec_alloc_context3(codec));
+  enc->sample_fmt = AV_SAMPLE_FMT_S16;
+  enc->sample_rate = sample_rate;
+  av_channel_layout_default(&enc->ch_layout, 1);
+  enc->time_base = {1, sample_rate};
+  r = avcodec_open2(enc.get(), codec, nullptr);
+  if (r < 0) fail(path, "cannot open the FLAC encoder", r);
+  AVStream* st = avformat_new_stream(out.get(), nullptr);
+  if (st == nullptr) fail(path, "cannot add a stream");
+  st->time_base = enc->time_base;
+  avcodec_parameters_from_context(st->codecpar, enc.get());
+  r = avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE);
+  if (r < 0) fail(path, "cannot create the file", r);
+  r = avformat_write_header(out.get(), nullptr);
+  if (r < 0) fail(path, "cannot write the header", r);
+
+  const int chunk = enc->frame_size > 0 ? enc->frame_size : 4608;
+  desktop::FramePtr frame = desktop::make_frame();
+  desktop::PacketPtr pkt = desktop::make_packet();
+  for (size_t at = 0; at < samples.size(); at += static_cast<size_t>(chunk)) {
+    const int n = static_cast<int>(std::min<size_t>(chunk, samples.size() - at));
+    av_frame_unref(frame.get());
+    frame->format = AV_SAMPLE_FMT_S16;
+    frame->sample_rate = sample_rate;
+    frame->nb_samples = n;
+    av_channel_layout_default(&frame->ch_layout, 1);
+    if (av_frame_get_buffer(frame.get(), 0) < 0) fail(path, "out of memory");
+    std::copy_n(samples.data() + at, n, reinterpret_cast<std::int16_t*>(frame->data[0]));
+    frame->pts = static_cast<std::int64_t>(at);
+    r = avcodec_send_frame(enc.get(), frame.get());
+    if (r < 0) fail(path, "encoding failed", r);
+    drain(enc.get(), out.get(), st, pkt.get(), path);
+  }
+  avcodec_send_frame(enc.get(), nullptr);
+  drain(enc.get(), out.get(), st, pkt.get(), path);
+  r = av_write_trailer(out.get());
+  if (r < 0) fail(path, "cannot finish the file", r);
+}
+
+}  // namespace
+
 void write_tone(const std::string& path, double length, double hz, int sample_rate) {
   const auto n = static_cast<std::uint32_t>(std::max(1.0, std::round(length * sample_rate)));
   std::vector<std::int16_t> samples(n);
@@ -288,6 +373,12 @@ void write_tone(const std::string& path, double length, double hz, int sample_ra
     if (n - 1 - k < fade) env = (n - 1 - k) / fade;
     const double v = 0.25 * env * std::sin(2 * M_PI * hz * k / sample_rate);
     samples[k] = static_cast<std::int16_t>(std::lround(v * 32767));
+  }
+  const std::string flac = ".flac";
+  if (path.size() >= flac.size() &&
+      path.compare(path.size() - flac.size(), flac.size(), flac) == 0) {
+    write_flac(path, samples, sample_rate);
+    return;
   }
   std::ofstream f(path, std::ios::binary);
   auto u32 = [&](std::uint32_t v) {

@@ -10,11 +10,13 @@ struct Rgb {
   float r = 0, g = 0, b = 0;  // 0 to 1
 };
 
-// One generated clip: every frame shows the title, the angle line, the time and the frame
-// number, on a background of the clip's own colour, with the frame code strip along the top.
+// One generated clip: every frame shows the title and, large, the camera, on a background of the
+// clip's own colour, with a disc that moves on every frame, the progress along the bottom and the
+// time code with the frame code strip in the top-left corner.
 struct MovieDesc {
-  std::string title;
-  std::string subtitle;  // e.g. the angle
+  std::string title;     // e.g. "SCENE 40 - FIRST TAKE"
+  std::string subtitle;  // e.g. "CAMERA B"
+  bool logo = false;     // the title large in the middle, the subtitle a line under it
   double length = 1;     // seconds; frame count = round(length x frame_rate)
   double frame_rate = 30;
   int width = 360, height = 360;
@@ -37,7 +39,8 @@ void write_movie(const std::string& path, const MovieDesc& desc);
 // Frame count of a clip as the writer makes it.
 std::int64_t movie_frame_count(double length, double frame_rate);
 
-// A 16-bit mono WAV file with a sine tone of the given pitch, softly faded in and out.
+// A 16-bit mono sound file with a sine tone of the given pitch, softly faded in and out: FLAC
+// when the path ends in ".flac", else WAV.
 void write_tone(const std::string& path, double length, double hz, int sample_rate = 22050);
 
 // A PNG file from RGBA pixels, top row first.

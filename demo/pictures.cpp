@@ -182,9 +182,38 @@ PictureImage draw_picture(const std::string& name) {
     return p.take();
   }
   if (name == "panel_cover") {
-    Painter p(340, 100, {255, 255, 255, 255});
-    p.fill([](float x, float y) { return static_cast<int>(x + y) % 24 < 6; }, {150, 150, 150, 255});
-    p.text("NOT YET WATCHED", 170, 40, 3, {60, 60, 60, 255});
+    // A dark veil with fine diagonal hatching, and the words at its top right.
+    Painter p(340, 100, {12, 12, 16, 150});
+    p.fill([](float x, float y) { return static_cast<int>(x + y) % 12 < 2; }, {40, 40, 48, 170});
+    p.text("NOT YET WATCHED", 245, 12, 2, {200, 200, 200, 230});
+    return p.take();
+  }
+  if (name == "veil_swatch") {
+    // The veil of an unwatched row, without its words, for the menu's legend.
+    Painter p(32, 30, {12, 12, 16, 150});
+    p.fill([](float x, float y) { return static_cast<int>(x + y) % 12 < 2; }, {40, 40, 48, 170});
+    p.rect(0, 0, 32, 1, {255, 255, 255, 60});
+    return p.take();
+  }
+  if (name == "bar_shade") {
+    // Black, clear at the top and darkest at the foot: the bar reads on a bright picture.
+    Painter p(8, 160);
+    for (int y = 0; y < 160; ++y) {
+      const auto a = static_cast<std::uint8_t>(std::lround(200.0 * y * y / (159.0 * 159.0)));
+      p.rect(0, static_cast<float>(y), 8, 1, {0, 0, 0, a});
+    }
+    return p.take();
+  }
+  if (name == "button_plate") {
+    // A rounded plate; the scene tints it.
+    Painter p(240, 190);
+    const float r = 28;
+    p.fill(
+        [=](float x, float y) {
+          const float cx = std::clamp(x, r, 240 - r), cy = std::clamp(y, r, 190 - r);
+          return std::hypot(x - cx, y - cy) <= r;
+        },
+        kWhite);
     return p.take();
   }
   if (name == "click_hint") {
@@ -193,14 +222,31 @@ PictureImage draw_picture(const std::string& name) {
     return p.take();
   }
   if (name == "room") {
+    // A living room: wall and floor, a window with its frame, a door, a picture on the wall, a
+    // sofa on a rug and a standing lamp.
     Painter p(540, 540, {196, 170, 140, 255});
     p.rect(0, 380, 540, 160, {120, 90, 70, 255});     // floor
+    p.rect(0, 372, 540, 8, {150, 118, 92, 255});      // skirting
     p.rect(300, 80, 170, 140, {150, 200, 235, 255});  // window
     p.line(385, 80, 385, 220, 6, {240, 240, 240, 255});
     p.line(300, 150, 470, 150, 6, {240, 240, 240, 255});
-    p.rect(70, 170, 120, 210, {110, 70, 50, 255});  // door
-    p.ring(170, 280, 0, 7, {230, 200, 80, 255});
-    p.text("ROOM", 270, 420, 10, {255, 255, 255, 255});
+    p.rect(290, 220, 190, 8, {240, 240, 240, 255});  // sill
+    p.rect(40, 170, 100, 210, {110, 70, 50, 255});   // door
+    p.ring(125, 280, 0, 6, {230, 200, 80, 255});
+    p.rect(170, 110, 90, 64, {90, 60, 40, 255});  // picture frame
+    p.rect(178, 118, 74, 48, {110, 160, 120, 255});
+    p.triangle(182, 162, 210, 130, 236, 162, {80, 120, 90, 255});
+    p.rect(150, 440, 300, 60, {150, 60, 60, 255});  // rug
+    p.rect(160, 448, 280, 44, {175, 85, 80, 255});
+    p.rect(170, 330, 250, 60, {70, 90, 130, 255});  // sofa
+    p.rect(160, 300, 270, 40, {80, 100, 145, 255});
+    p.rect(150, 320, 30, 80, {60, 80, 120, 255});
+    p.rect(410, 320, 30, 80, {60, 80, 120, 255});
+    p.rect(176, 390, 12, 12, {50, 40, 35, 255});
+    p.rect(402, 390, 12, 12, {50, 40, 35, 255});
+    p.line(490, 230, 490, 400, 5, {60, 60, 60, 255});  // lamp
+    p.triangle(462, 232, 518, 232, 490, 190, {245, 225, 160, 255});
+    p.rect(472, 398, 36, 6, {60, 60, 60, 255});
     return p.take();
   }
   // Any other name: a card showing the name.

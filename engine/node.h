@@ -13,6 +13,17 @@ namespace mav::engine {
 
 enum class NodeKind { Object, Image, Text, Slider, Scrollbar, View };
 
+// Where a text's words come from: the scene, or the engine each frame.
+enum class TextSource {
+  Fixed,
+  // Elapsed and total time of the player the seek bar follows, "0:10 / 0:14"; empty while that
+  // player has no clip and in the room.
+  PlaybackTime,
+  // While D or A is held past the scrubbing threshold, how fast that player's picture moves:
+  // what the frame's update moved it by, over the frame time ("▶▶ 54×"); empty otherwise.
+  ScrubSpeed,
+};
+
 const char* node_kind_name(NodeKind kind);
 
 struct Rect {
@@ -97,6 +108,23 @@ class Node final : public platform::SceneObject,
   void set_text(std::string text) { text_ = std::move(text); }
   float font_size() const { return font_size_; }
   void set_font_size(float size) { font_size_ = size; }
+  TextSource text_source() const { return text_source_; }
+  void set_text_source(TextSource source) { text_source_ = source; }
+  // A dark outline this many pixels wide around the letters, so that they read on any picture.
+  int outline() const { return outline_; }
+  void set_outline(int pixels) { outline_ = pixels; }
+
+  // Drawn only while this other object's colour is not fully transparent (null: always), so
+  // that an element the controller does not colour shows and hides with one it does.
+  const Node* shown_with() const { return shown_with_; }
+  void set_shown_with(const Node* other) { shown_with_ = other; }
+  // An image drawn only up to the value of this slider, from its left edge (null: whole).
+  const Node* fill_of() const { return fill_of_; }
+  void set_fill_of(const Node* slider) { fill_of_ = slider; }
+  // Drawn: active, and its companion (if any) not transparent.
+  bool drawn() const {
+    return active_in_hierarchy() && (shown_with_ == nullptr || shown_with_->color().a > 0);
+  }
 
   platform::MoviePlayer* player() const { return player_; }
   void set_player(platform::MoviePlayer* player) { player_ = player; }
@@ -128,6 +156,10 @@ class Node final : public platform::SceneObject,
   platform::Picture* picture_ = nullptr;
   std::string text_;
   float font_size_ = 24;
+  TextSource text_source_ = TextSource::Fixed;
+  int outline_ = 0;
+  const Node* shown_with_ = nullptr;
+  const Node* fill_of_ = nullptr;
   float value_ = 0;
   platform::MoviePlayer* player_ = nullptr;
   Node* parent_ = nullptr;

@@ -1,5 +1,7 @@
 #include "engine/runtime.h"
 
+#include "engine/playback_time.h"
+
 namespace mav::engine {
 
 Runtime::Runtime(Backend& backend, std::unique_ptr<Scene> scene, MemoryStore& store,
@@ -14,6 +16,29 @@ Runtime::Runtime(Backend& backend, std::unique_ptr<Scene> scene, MemoryStore& st
   services_ = std::make_unique<platform::Services>(platform::Services{
       input_, screen_, clock_, log, backend.listener(), store_, *scene_, *scene_, channels});
   controller_ = std::make_unique<NewBehaviourScript>(*services_);
+  for (Node* n : scene_->draw_order()) {
+    if (n->text_source() != TextSource::Fixed) time_texts_.push_back(n);
+  }
+}
+
+void Runtime::show_playback_time(const platform::MoviePlayer* before, double time_before,
+                                 float dt) {
+  const platform::MoviePlayer* p = controller_->main_player();
+  const NewBehaviourScript& c = *controller_;
+  // In the room the bar follows the opening's player, which is not what the room shows.
+  const bool has_clip = p != nullptr && p->frame_count() > 0 && p->frame_rate() > 0;
+  const std::string time =
+      has_clip && c.scene_number != 1
+          ? playback_time_text(p->time(), static_cast<double>(p->frame_count()) / p->frame_rate())
+          : "";
+  // The scrubbing look is up while a hold of D or A lasts past half a second; what the update
+  // moved the same player by is its speed.
+  const bool scrubbing = (c.hayaokuri_flag == 1 || c.makimodoshi_flag == 1) && c.delta_key > 0.5f;
+  const std::string speed =
+      scrubbing && has_clip && p == before ? scrub_speed_text(p->time() - time_before, dt) : "";
+  for (Node* n : time_texts_) {
+    n->set_text(n->text_source() == TextSource::PlaybackTime ? time : speed);
+  }
 }
 
 void Runtime::start() {
@@ -44,7 +69,10 @@ void Runtime::frame(float dt) {
   }
   input_.set_wheel(0);
 
+  const platform::MoviePlayer* main = controller_->main_player();
+  const double main_time = main != nullptr ? main->time() : 0;
   controller_->Update();
+  if (!time_texts_.empty()) show_playback_time(main, main_time, dt);
 
   for (Node* n : scene_->draw_order()) {
     if (n->components().empty() || !n->active_in_hierarchy()) continue;

@@ -67,7 +67,7 @@ class RecordingScreen final : public platform::Screen {
 //   1. the clock and the players advance (end-of-clip notifications are delivered here), then
 //      the sound channels;
 //   2. the frame's GUI events (the wheel) go to the controller's GUI handler;
-//   3. the controller's per-frame update;
+//   3. the controller's per-frame update, then the texts that show the playback time;
 //   4. the frame step of every component (the rotators) on an active object.
 // Pointer events are dispatched as they arrive, between frames.
 class Runtime {
@@ -109,8 +109,12 @@ class Runtime {
   std::unique_ptr<platform::Services> services_;
   std::unique_ptr<NewBehaviourScript> controller_;
   std::vector<float> wheel_events_;
+  std::vector<Node*> time_texts_;  // the texts that show the playback time or speed
   bool started_ = false;
   long frames_ = 0;
+
+  // The main player and its time before the frame's update.
+  void show_playback_time(const platform::MoviePlayer* before, double time_before, float dt);
 };
 
 }  // namespace mav::engine

@@ -40,6 +40,9 @@ struct NodeDesc {
   platform::Quat rotation;
   platform::Color color{1, 1, 1, 1};
   std::string picture, text, player;
+  std::string fill_of, shown_with;  // names of other objects, checked once all are read
+  TextSource text_source = TextSource::Fixed;
+  int outline = 0;
   float font_size = 24, value = 0, rotator_speed = 90;
   std::vector<NodeDesc> children;
 };
@@ -161,6 +164,7 @@ class Reader {
     });
     if (doc.contains("objects")) read_nodes(doc["objects"], "/objects", roots, 0);
     check_names();
+    check_links();
     check_needs();
   }
 
@@ -338,9 +342,9 @@ class Reader {
 
   void read_node(const json& v, const std::string& p, NodeDesc& n, int depth) {
     allow(v, p,
-          {"name", "type", "active", "position", "size", "pivot", "rotation", "hit", "color",
-           "picture", "text", "font_size", "value", "player", "enabled", "rotator", "bindings",
-           "children"});
+          {"name",     "type",     "active", "position",   "size",  "pivot",  "rotation", "hit",
+           "color",    "picture",  "text",   "font_size",  "value", "player", "enabled",  "rotator",
+           "bindings", "children", "fill",   "shown_with", "shows", "outline"});
     if (!v.contains("name")) {
       fail(p, "an object needs a \"name\"");
     } else if (auto s = string_at(v["name"], p + "/name")) {
@@ -409,6 +413,32 @@ class Reader {
     }
     if (only("font_size", {NodeKind::Text})) {
       if (auto d = positive(v["font_size"], p + "/font_size")) n.font_size = static_cast<float>(*d);
+    }
+    if (only("shows", {NodeKind::Text})) {
+      if (auto s = string_at(v["shows"], p + "/shows")) {
+        if (*s == "playback_time") {
+          n.text_source = TextSource::PlaybackTime;
+        } else if (*s == "scrub_speed") {
+          n.text_source = TextSource::ScrubSpeed;
+        } else {
+          fail(p + "/shows",
+               "unknown \"" + *s + "\" (a text shows \"playback_time\" or \"scrub_speed\")");
+        }
+      }
+    }
+    if (only("outline", {NodeKind::Text})) {
+      const json& o = v["outline"];
+      if (!o.is_number_integer() || o.get<long long>() < 0 || o.get<long long>() > 16) {
+        fail(p + "/outline", "expected a whole number of pixels from 0 to 16");
+      } else {
+        n.outline = static_cast<int>(o.get<long long>());
+      }
+    }
+    if (only("fill", {NodeKind::Image})) {
+      if (auto s = string_at(v["fill"], p + "/fill")) n.fill_of = *s;
+    }
+    if (v.contains("shown_with")) {
+      if (auto s = string_at(v["shown_with"], p + "/shown_with")) n.shown_with = *s;
     }
     if (only("value", {NodeKind::Slider, NodeKind::Scrollbar})) {
       n.value = unit(v["value"], p + "/value");
@@ -495,6 +525,43 @@ class Reader {
     }
   }
 
+  // The objects that others name: a fill follows a slider or scroll bar, an object is shown with
+  // one that has a colour.
+  void check_links() {
+    std::map<std::string, NodeKind> kinds;
+    std::vector<std::pair<const NodeDesc*, std::string>> stack;
+    for (size_t k = 0; k < roots.size(); ++k) {
+      stack.emplace_back(&roots[k], "/objects/" + std::to_string(k));
+    }
+    std::vector<std::pair<const NodeDesc*, std::string>> all;
+    while (!stack.empty()) {
+      auto [n, path] = stack.back();
+      stack.pop_back();
+      kinds.emplace(n->name, n->kind);
+      all.emplace_back(n, path);
+      for (size_t k = 0; k < n->children.size(); ++k) {
+        stack.emplace_back(&n->children[k], path + "/children/" + std::to_string(k));
+      }
+    }
+    for (const auto& [n, path] : all) {
+      if (!n->fill_of.empty()) {
+        auto it = kinds.find(n->fill_of);
+        if (it == kinds.end() ||
+            (it->second != NodeKind::Slider && it->second != NodeKind::Scrollbar)) {
+          fail(path + "/fill", "no slider or scroll bar \"" + n->fill_of + "\"");
+        }
+      }
+      if (!n->shown_with.empty()) {
+        auto it = kinds.find(n->shown_with);
+        if (it == kinds.end() || it->second == NodeKind::Object) {
+          fail(path + "/shown_with", "no object with a colour named \"" + n->shown_with + "\"");
+        } else if (n->shown_with == n->name) {
+          fail(path + "/shown_with", "an object cannot be shown with itself");
+        }
+      }
+    }
+  }
+
   // The references and what the controller looks up by name, against what was read.
   void check_needs() {
     std::map<std::string, const NodeDesc*, std::less<>> nodes;
@@ -572,6 +639,8 @@ void build_nodes(const std::vector<NodeDesc>& descs, Node* parent, Scene& scene)
     if (!s.picture.empty()) n.set_picture(scene.picture(s.picture));
     n.set_text(s.text);
     n.set_font_size(s.font_size);
+    n.set_text_source(s.text_source);
+    n.set_outline(s.outline);
     n.set_value(s.value);
     if (!s.player.empty()) n.set_player(scene.player(s.player));
     if (s.has_rotator) {
@@ -580,6 +649,16 @@ void build_nodes(const std::vector<NodeDesc>& descs, Node* parent, Scene& scene)
       n.add_component(std::move(r));
     }
     build_nodes(s.children, &n, scene);
+  }
+}
+
+// Every object exists now: the names that objects give of others become links.
+void link_nodes(const std::vector<NodeDesc>& descs, Scene& scene) {
+  for (const NodeDesc& s : descs) {
+    Node* n = scene.node(s.name);
+    if (!s.fill_of.empty()) n->set_fill_of(scene.node(s.fill_of));
+    if (!s.shown_with.empty()) n->set_shown_with(scene.node(s.shown_with));
+    link_nodes(s.children, scene);
   }
 }
 
@@ -655,6 +734,7 @@ LoadResult load_scene_text(std::string_view text, const std::string& base_dir,
     scene->add_sound_source(std::move(source));
   }
   build_nodes(reader.roots, nullptr, *scene);
+  link_nodes(reader.roots, *scene);
 
   result.loaded = std::make_unique<LoadedScene>();
   result.loaded->scene = std::move(scene);

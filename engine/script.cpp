@@ -461,6 +461,8 @@ class Runner {
       value = fmt_color(n->color());
     } else if (prop == "picture" && k == NodeKind::Image) {
       value = n->picture() ? fmt_string(n->picture()->name()) : "null";
+    } else if (prop == "text" && k == NodeKind::Text) {
+      value = fmt_string(n->text());
     } else if (prop == "position") {
       const platform::Vec3 p = n->position();
       value = "[" + fmt_float(p.x) + "," + fmt_float(p.y) + "," + fmt_float(p.z) + "]";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "backends/desktop/audio.h"
@@ -147,6 +148,21 @@ TEST(DesktopAudioSilent, WithoutADeviceChannelsKeepTheirTimes) {
   s.advance(0.7f);
   EXPECT_FALSE(s.is_playing());
   EXPECT_FLOAT_EQ(s.time(), 0);
+}
+
+// The demo's sounds are FLAC: they decode to exactly the samples the WAV of the same tone holds.
+TEST(DesktopAudioSilent, AFlacToneDecodesToTheSamplesOfItsWav) {
+  test::TempDir dir;
+  demo::write_tone(dir.file("tone.wav"), 1.3, 330);
+  demo::write_tone(dir.file("tone.flac"), 1.3, 330);
+  const Pcm wav = decode_pcm(dir.file("tone.wav"));
+  const Pcm flac = decode_pcm(dir.file("tone.flac"));
+  EXPECT_EQ(flac.rate, wav.rate);
+  EXPECT_EQ(flac.channels, 1);
+  EXPECT_NEAR(flac.length(), 1.3, 1e-3);
+  EXPECT_TRUE(flac.samples == wav.samples);
+  EXPECT_LT(std::filesystem::file_size(dir.file("tone.flac")),
+            std::filesystem::file_size(dir.file("tone.wav")) / 2);
 }
 
 TEST(DesktopAudioSilent, ASoundFileThatCannotBeDecodedIsALoadErrorNamingIt) {

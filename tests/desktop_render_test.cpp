@@ -101,6 +101,52 @@ TEST_F(DesktopRender, ImagesTakeColourPictureAndStackingOrder) {
   EXPECT_TRUE(looks(at(150, 1000), {0, 0, 1, 1})) << "y runs upward";
 }
 
+TEST_F(DesktopRender, AFillFollowsItsSliderAndAnObjectShowsWithItsCompanion) {
+  image("back", {0, 0, 1440, 1080}, {0, 0, 0, 1});
+  engine::Node& progress = scene.add_node("progress", NodeKind::Slider, nullptr);
+  progress.set_local_position({100, 100, 0});
+  progress.set_size({400, 40});
+  progress.set_color({1, 1, 1, 0});
+  progress.set_value(0.25f);
+  image("fill", {100, 100, 400, 40}, {1, 1, 1, 1}).set_fill_of(&progress);
+  engine::Node& companion = image("companion", {700, 100, 50, 50}, {1, 1, 1, 0});
+  image("follower", {800, 100, 50, 50}, {1, 1, 1, 1}).set_shown_with(&companion);
+  render();
+  EXPECT_TRUE(looks(at(150, 120), {1, 1, 1, 1}));
+  EXPECT_TRUE(looks(at(250, 120), {0, 0, 0, 1})) << "filled to a quarter only";
+  EXPECT_TRUE(looks(at(820, 120), {0, 0, 0, 1})) << "hidden while its companion is clear";
+
+  progress.set_value(0.75f);
+  companion.set_color({1, 1, 1, 0.3f});
+  render();
+  EXPECT_TRUE(looks(at(350, 120), {1, 1, 1, 1}));
+  EXPECT_TRUE(looks(at(450, 120), {0, 0, 0, 1}));
+  EXPECT_TRUE(looks(at(820, 120), {1, 1, 1, 1})) << "shown with its companion";
+}
+
+// On a white picture an outlined text still shows: its letters white, their outline dark.
+TEST_F(DesktopRender, AnOutlineKeepsATextReadableOnABrightPicture) {
+  image("back", {0, 0, 1440, 1080}, {1, 1, 1, 1});
+  for (const int outline : {0, 3}) {
+    engine::Node& t = scene.add_node("text_" + std::to_string(outline), NodeKind::Text, nullptr);
+    t.set_local_position({100.0f + 600 * (outline > 0), 600, 0});
+    t.set_size({500, 100});
+    t.set_text("Line 1 \u30b7\u30fc\u30f3");
+    t.set_font_size(48);
+    t.set_outline(outline);
+  }
+  render();
+  auto dark = [&](float x0) {
+    int n = 0;
+    for (float y = 600; y < 700; ++y) {
+      for (float x = x0; x < x0 + 500; ++x) n += at(x, y).r < 0.2f;
+    }
+    return n;
+  };
+  EXPECT_EQ(dark(100), 0) << "white on white";
+  EXPECT_GT(dark(700), 1000) << "the outline";
+}
+
 TEST_F(DesktopRender, SlidersShowTheirValue) {
   image("back", {0, 0, 1440, 1080}, {0, 0, 0, 1});
   engine::Node& s = scene.add_node("slider", NodeKind::Slider, nullptr);

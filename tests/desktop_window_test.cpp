@@ -1,78 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
-#include "backends/desktop/sdl_handles.h"
-#include "demo/frame_code.h"
 #include "demo/media_writer.h"
 #include "engine/exit_status.h"
 #include "engine/prefs_store.h"
 #include "support/desktop/process.h"
+#include "support/desktop/screenshot.h"
 #include "support/desktop/test_media.h"
 
 namespace mav::desktop {
 namespace {
 
-// A screenshot as RGB pixels, top row first.
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<std::uint8_t> rgb;
-
-  static Shot load(const std::string& path) {
-    Shot s;
-    SurfacePtr loaded(IMG_Load(path.c_str()));
-    if (!loaded) return s;
-    SurfacePtr rgb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB24, 0));
-    s.w = rgb->w;
-    s.h = rgb->h;
-    for (int y = 0; y < s.h; ++y) {
-      const auto* row = static_cast<const std::uint8_t*>(rgb->pixels) + y * rgb->pitch;
-      s.rgb.insert(s.rgb.end(), row, row + s.w * 3);
-    }
-    return s;
-  }
-  // At logical coordinates, origin top-left as the file stores it.
-  demo::Rgb at(int x, int y) const {
-    const std::uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
-  }
-  // The frame code of a video shown in the square of the given side at the top-left.
-  int frame_code(int side) const {
-    std::vector<std::uint8_t> luma(static_cast<size_t>(side) * side);
-    for (int y = 0; y < side; ++y) {
-      for (int x = 0; x < side; ++x) {
-        const demo::Rgb c = at(x, y);
-        luma[static_cast<size_t>(y) * side + x] =
-            static_cast<std::uint8_t>(255 * (0.299f * c.r + 0.587f * c.g + 0.114f * c.b));
-      }
-    }
-    return demo::FrameCode::read(luma.data(), side, side, side).frame;
-  }
-};
-
-::testing::AssertionResult near(demo::Rgb got, demo::Rgb want, float tolerance = 0.06f) {
-  const float d = std::fabs(got.r - want.r) + std::fabs(got.g - want.g) + std::fabs(got.b - want.b);
-  if (d <= tolerance) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "colour (" << got.r << ", " << got.g << ", " << got.b << ") is not (" << want.r << ", "
-         << want.g << ", " << want.b << ")";
-}
-
-// The JSON lines of a scripted run's output, dumps only.
-std::vector<nlohmann::json> dumps(const std::string& out) {
-  std::vector<nlohmann::json> lines;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) {
-    auto j = nlohmann::json::parse(line, nullptr, false);
-    if (j.is_object() && !j.contains("log")) lines.push_back(j);
-  }
-  return lines;
-}
+using test::dumps;
+using test::near;
+using test::Shot;
 
 // SDL_RENDER_DRIVER: empty for SDL's renderer as the viewer picks it (its own software renderer
 // where OpenGL would draw on the CPU, as under a virtual display), or "opengl" for SDL's OpenGL

@@ -94,6 +94,20 @@ TEST(SceneFile, ReportsEveryProblemWithItsPath) {
        "/movie_clips/movie_logo/file: the file name holds a NUL character"},
       {"sim clip without timing", [](json& d) { d["movie_clips"]["dummy"].erase("length"); },
        "/movie_clips/dummy: the simulated engine needs \"length\" and \"frame_rate\""},
+      {"a fill of an image, not a slider",
+       [](json& d) { (*find_object(d["objects"], "Fill"))["fill"] = "Background"; },
+       "/fill: no slider or scroll bar \"Background\""},
+      {"a fill on a text", [](json& d) { (*find_object(d["objects"], "Text_T"))["fill"] = "x"; },
+       "/fill: not a field of a text"},
+      {"shown with an object that is not there",
+       [](json& d) { (*find_object(d["objects"], "Text_T"))["shown_with"] = "nothing"; },
+       "/shown_with: no object with a colour named \"nothing\""},
+      {"a text that shows what no text shows",
+       [](json& d) { (*find_object(d["objects"], "Text_T"))["shows"] = "weather"; },
+       "/shows: unknown \"weather\""},
+      {"an outline too wide",
+       [](json& d) { (*find_object(d["objects"], "Text_T"))["outline"] = 40; },
+       "/outline: expected a whole number of pixels from 0 to 16"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

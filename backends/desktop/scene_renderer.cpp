@@ -59,12 +59,14 @@ std::uint64_t SceneRenderer::look(const engine::Scene& scene, Clock::time_point 
   for (const engine::Node* n : scene.draw_order()) {
     if (n->kind() == engine::NodeKind::Object || !n->active_in_hierarchy()) continue;
     mix_value(n);
+    mix_value(n->drawn());
     mix_value(n->rect());
     mix_value(n->color());
     mix_value(n->rotation());
     switch (n->kind()) {
       case engine::NodeKind::Image:
         mix_value(n->picture());
+        if (n->fill_of() != nullptr) mix_value(n->fill_of()->value());
         break;
       case engine::NodeKind::Text:
         mix(n->text().data(), n->text().size());
@@ -105,7 +107,7 @@ bool SceneRenderer::draw(const engine::Scene& scene, Clock::time_point deadline,
   SDL_RenderClear(renderer_);
   ++draws_;
   for (const engine::Node* n : scene.draw_order()) {
-    if (n->active_in_hierarchy()) draw_node(*n);
+    if (n->drawn()) draw_node(*n);
   }
   // A view's texture and scaled picture take megabytes; those of views no longer drawn go, so
   // that memory follows the views on screen, not every player the scenes have shown.
@@ -148,12 +150,20 @@ void SceneRenderer::draw_node(const engine::Node& n) {
     case NodeKind::Image: {
       if (c.a <= 0) return;
       SDL_Texture* t = n.picture() ? picture_texture(n.picture()) : nullptr;
+      // A fill shows the part of itself up to its slider's value, from the left.
+      const float part = n.fill_of() ? n.fill_of()->value() : 1.0f;
+      if (part <= 0) return;
+      SDL_FRect at = dst;
+      at.w *= part;
       if (t == nullptr) {
-        fill(dst, c, angle, &centre);
+        fill(at, c, angle, &centre);
         return;
       }
       tint(t, c);
-      SDL_RenderCopyExF(renderer_, t, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
+      int tw = 0, th = 0;
+      SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+      const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(tw * part))), th};
+      SDL_RenderCopyExF(renderer_, t, &src, &at, angle, &centre, SDL_FLIP_NONE);
       return;
     }
     case NodeKind::Text:
@@ -187,13 +197,15 @@ void SceneRenderer::draw_node(const engine::Node& n) {
 void SceneRenderer::draw_text(const engine::Node& n, SDL_FRect dst) {
   const int size = std::max(1, static_cast<int>(std::lround(n.font_size())));
   TextTexture& tt = texts_[&n];
-  if (!tt.made || tt.text != n.text() || tt.size != size) {
-    // Made again only when the text or its size changes; colour is a tint.
+  if (!tt.made || tt.text != n.text() || tt.size != size || tt.outline != n.outline()) {
+    // Made again only when the text, its size or its outline changes; colour is a tint (the
+    // outline stays dark under it).
     tt.made = true;
     tt.text = n.text();
     tt.size = size;
+    tt.outline = n.outline();
     tt.texture.reset();
-    if (SurfacePtr s = text_.render(n.text(), size)) {
+    if (SurfacePtr s = text_.render(n.text(), size, n.outline())) {
       tt.texture.reset(SDL_CreateTextureFromSurface(renderer_, s.get()));
       tt.w = s->w;
       tt.h = s->h;

@@ -44,7 +44,7 @@ class SceneRenderer {
   struct TextTexture {
     bool made = false;
     std::string text;
-    int size = 0;
+    int size = 0, outline = 0;
     TexturePtr texture;
     int w = 0, h = 0;
   };

@@ -88,8 +88,8 @@ bool TextRenderer::usable(std::string& error) {
   return false;
 }
 
-TTF_Font* TextRenderer::font(size_t which, int size) {
-  const auto key = std::make_pair(which, size);
+TTF_Font* TextRenderer::font(size_t which, int size, int outline) {
+  const FontKey key{which, size, outline};
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
   if (failed_.count(key)) return nullptr;
   // The file is read once, through the reader that refuses what is not a regular file and stops
@@ -111,12 +111,29 @@ TTF_Font* TextRenderer::font(size_t which, int size) {
     failed_[key] = true;
     return nullptr;
   }
+  // The outline is a state of the font: a font of its own for each width.
+  if (outline > 0) TTF_SetFontOutline(f.get(), outline);
   return (fonts_[key] = std::move(f)).get();
 }
 
-SurfacePtr TextRenderer::render(const std::string& utf8, int size) {
+SurfacePtr TextRenderer::render_run(size_t which, const std::string& text, int size, int outline) {
+  const SDL_Color white{255, 255, 255, 255}, black{0, 0, 0, 255};
+  SurfacePtr letters(TTF_RenderUTF8_Blended(font(which, size), text.c_str(), white));
+  if (letters == nullptr || outline <= 0) return letters;
+  TTF_Font* outlined = font(which, size, outline);
+  SurfacePtr out(outlined ? TTF_RenderUTF8_Blended(outlined, text.c_str(), black) : nullptr);
+  if (out == nullptr) return letters;
+  // The outlined glyphs are the plain ones grown by the outline on every side.
+  SDL_SetSurfaceBlendMode(letters.get(), SDL_BLENDMODE_BLEND);
+  SDL_Rect at{outline, outline, letters->w, letters->h};
+  SDL_BlitSurface(letters.get(), nullptr, out.get(), &at);
+  return out;
+}
+
+SurfacePtr TextRenderer::render(const std::string& utf8, int size, int outline) {
   if (utf8.empty() || size <= 0) return nullptr;
   size = std::min(size, 512);
+  outline = std::clamp(outline, 0, 16);
   // Texts shrunk to fit ask for many sizes; the fonts open at them stay bounded. Dropped here,
   // between texts, no font of this render is closed under it.
   if (fonts_.size() >= kMaxOpenFonts) fonts_.clear();
@@ -145,12 +162,12 @@ SurfacePtr TextRenderer::render(const std::string& utf8, int size) {
   }
   std::vector<std::pair<TTF_Font*, SurfacePtr>> parts;
   int width = 0, ascent = 0, descent = 0;
-  const SDL_Color white{255, 255, 255, 255};
   for (const Run& r : runs) {
     TTF_Font* f = font(r.font, size);
-    SurfacePtr s(TTF_RenderUTF8_Blended(f, r.text.c_str(), white));
+    SurfacePtr s = render_run(r.font, r.text, size, outline);
     if (s == nullptr) continue;
-    width += s->w;
+    // Outlined runs overlap by their outlines, so that the letters keep their spacing.
+    width += s->w - (parts.empty() ? 0 : 2 * outline);
     ascent = std::max(ascent, TTF_FontAscent(f));
     descent = std::max(descent, s->h - TTF_FontAscent(f));
     parts.emplace_back(f, std::move(s));
@@ -166,7 +183,7 @@ SurfacePtr TextRenderer::render(const std::string& utf8, int size) {
     SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_NONE);
     SDL_Rect at{x, ascent - TTF_FontAscent(f), s->w, s->h};
     SDL_BlitSurface(s.get(), nullptr, out.get(), &at);
-    x += s->w;
+    x += s->w - 2 * outline;
   }
   return out;
 }
