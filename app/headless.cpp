@@ -80,6 +80,10 @@ int run_windowed(const Options&) {
       << "mav: this build has no desktop engine; run a script with --headless --script FILE\n";
   return exit_status::kBadInput;
 }
+int restore_erased(const Options&) {
+  std::cerr << "mav: this build has no desktop engine, and so no store of its own\n";
+  return 2;
+}
 #endif
 
 }  // namespace mav::app

@@ -13,12 +13,19 @@
 
 namespace {
 
-// The demo scene is built next to the executable.
+// The demo scene is built next to the executable, and installed under share/mav/ beside the
+// folder of the installed one.
 std::string default_scene() {
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return "demo/demo.scene.json";
-  return (exe.parent_path() / "demo" / "demo.scene.json").string();
+  const auto built = exe.parent_path() / "demo" / "demo.scene.json";
+  const auto installed =
+      exe.parent_path().parent_path() / "share" / "mav" / "demo" / "demo.scene.json";
+  if (!std::filesystem::exists(built, ec) && std::filesystem::exists(installed, ec)) {
+    return installed.string();
+  }
+  return built.string();
 }
 
 }  // namespace
@@ -36,14 +43,22 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   app.add_option("--store", options.store,
                  "Preferences file to load and save (default: in memory when headless)");
-  app.footer(std::string(mav::exit_status::kTable) +
-             "\nScript commands are listed in docs/scripting.md.");
+  app.add_flag("-v,--verbose", options.verbose,
+               "Also print the log (~/.local/state/mav/mav.log) on stderr");
+  app.add_flag("--restore-erased", options.restore_erased,
+               "Put back what the last P (erase) erased, then exit");
+  app.footer(std::string("Keys: D/Right next scene (hold: fast-forward), A/Left previous scene "
+                         "(hold: rewind),\nW/Up camera, S/Down/Space pause, C settings, F full "
+                         "screen, P erase preferences\nand watched marks, Q or Ctrl+Q or Escape "
+                         "quit (Escape first leaves full screen\nor closes the settings).\n\n") +
+             mav::exit_status::kTable + "\nScript commands are listed in docs/scripting.md.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
-    return code == 0 ? 0 : 2;
+    return code == 0 ? mav::exit_status::kSuccess : mav::exit_status::kBadInput;
   }
+  if (options.restore_erased) return mav::app::restore_erased(options);
   if (options.headless) {
     if (options.script.empty()) {
       std::cerr << "mav: --headless needs --script FILE\n";

@@ -9,7 +9,15 @@ int run_windowed(const Options& options) {
   d.scene = options.scene;
   d.script = options.script;
   d.store = options.store;
+  d.verbose = options.verbose;
   return desktop::run_desktop(d);
+}
+
+int restore_erased(const Options& options) {
+  desktop::DesktopOptions d;
+  d.scene = options.scene;
+  d.store = options.store;
+  return desktop::restore_erased_store(d);
 }
 
 }  // namespace mav::app

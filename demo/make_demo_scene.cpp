@@ -511,6 +511,9 @@ int main(int argc, char** argv) {
   g_media = argc > 2 && std::string(argv[2]) == "--media";
   json scene;
   scene["version"] = 1;
+  // Fixed, so that the demo's settings stay with it wherever it is built or installed.
+  scene["id"] = "mav-demo";
+  scene["title"] = "mav demo";
   json movies = json::object();
   for (const Clip& c : movie_clips()) {
     json m = {{"length", c.length}, {"frame_rate", 30}};

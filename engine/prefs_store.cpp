@@ -44,7 +44,9 @@ void MemoryStore::set_float(const std::string& key, float value) {
 }
 
 void MemoryStore::delete_all() {
+  before_erase();
   values_.clear();
+  ++erasures_;
   ++generation_;
   changed();
 }

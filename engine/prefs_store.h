@@ -25,13 +25,18 @@ class MemoryStore : public platform::PrefsStore {
   void replace(std::map<std::string, Value> values) { values_ = std::move(values); }
   // Counts every change, so that a writer knows when it has something new to write.
   unsigned long generation() const { return generation_; }
+  // Counts the erasures of the whole store.
+  unsigned long erasures() const { return erasures_; }
 
  protected:
   virtual void changed() {}
+  // Called with the values still in place, just before an erasure clears them.
+  virtual void before_erase() {}
 
  private:
   std::map<std::string, Value> values_;
   unsigned long generation_ = 0;
+  unsigned long erasures_ = 0;
 };
 
 // The file format: {"ints": {KEY: int, ...}, "floats": {KEY: number, ...}}.

@@ -1,5 +1,6 @@
 #include "engine/runtime.h"
 
+#include "controller/playback_status.h"
 #include "engine/playback_time.h"
 
 namespace mav::engine {
@@ -72,7 +73,10 @@ void Runtime::frame(float dt) {
   const platform::MoviePlayer* main = controller_->main_player();
   const double main_time = main != nullptr ? main->time() : 0;
   controller_->Update();
-  if (!time_texts_.empty()) show_playback_time(main, main_time, dt);
+  // The speed is over a steadied frame time, so that a window's uneven frames do not make its
+  // figure flicker; a run at a fixed frame time shows the exact figure.
+  mean_frame_time_ = frames_ == 1 ? dt : 0.9f * mean_frame_time_ + 0.1f * dt;
+  if (!time_texts_.empty()) show_playback_time(main, main_time, mean_frame_time_);
 
   for (Node* n : scene_->draw_order()) {
     if (n->components().empty() || !n->active_in_hierarchy()) continue;
@@ -82,6 +86,45 @@ void Runtime::frame(float dt) {
     }
     for (platform::Component* c : n->components()) c->frame_step(dt);
   }
+}
+
+void Runtime::viewer_key(ViewerKey key, bool down) {
+  std::optional<platform::Key>& as = viewer_keys_down_[static_cast<size_t>(key)];
+  if (!down) {
+    if (as) input_.key_event(*as, false);
+    as.reset();
+    return;
+  }
+  if (as) return;  // already down
+  // Each stands for a scene key, so that it runs through the same command with the same
+  // debounce; what Escape stands for is decided when it goes down.
+  switch (key) {
+    case ViewerKey::Space:
+      as = platform::Key::S;
+      break;
+    case ViewerKey::Escape:
+      if (const PlaybackStatus now = status(); now.full_screen) {
+        as = platform::Key::F;
+      } else if (now.settings_open) {
+        as = platform::Key::C;
+      }
+      break;
+    case ViewerKey::Quit:
+      break;
+  }
+  if (as) {
+    input_.key_event(*as, true);
+  } else {
+    quit_requested_ = true;
+  }
+}
+
+PlaybackStatus Runtime::status() const {
+  PlaybackStatus s = playback_status(*controller_);
+  s.full_screen = screen_.full_screen();
+  s.frame_time = clock_.delta_time();
+  s.erasures = store_.erasures();
+  return s;
 }
 
 void Runtime::pointer_move(platform::Vec2 p) {

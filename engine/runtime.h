@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "controller/new_behaviour_script.h"
 #include "engine/backend.h"
 #include "engine/input_state.h"
+#include "engine/playback_status.h"
 #include "engine/pointer_dispatch.h"
 #include "engine/prefs_store.h"
 #include "engine/scene.h"
@@ -63,6 +66,11 @@ class RecordingScreen final : public platform::Screen {
   int frame_cap_ = 0;
 };
 
+// The viewer's own keys, beside the scene's: read by the letter they carry, not by position.
+// Space pauses and resumes as S does; Q (and Ctrl+Q) quits; Escape leaves full screen as F
+// does, else closes the open settings panel as C does, else quits.
+enum class ViewerKey { Space, Quit, Escape };
+
 // Hosts one scene and its controller, and runs the frame loop. Each frame, in this order:
 //   1. the clock and the players advance (end-of-clip notifications are delivered here), then
 //      the sound channels;
@@ -93,6 +101,14 @@ class Runtime {
   void queue_wheel(float value) { wheel_events_.push_back(value); }
   void frame(float dt);
 
+  // A viewer key went down or up, as a backend or a script delivers it; it takes effect in the
+  // next frame, as the scene's keys do.
+  void viewer_key(ViewerKey key, bool down);
+  // Whether a viewer key asked to quit; the host then ends the run as a closed window does.
+  bool quit_requested() const { return quit_requested_; }
+  // The playback as the on-screen feedback shows it.
+  PlaybackStatus status() const;
+
   // Pointer input, as a backend or a script delivers it.
   void pointer_move(platform::Vec2 p);
   void pointer_press();
@@ -112,8 +128,12 @@ class Runtime {
   std::vector<Node*> time_texts_;  // the texts that show the playback time or speed
   bool started_ = false;
   long frames_ = 0;
+  bool quit_requested_ = false;
+  // The scene key that each viewer key stands for while it is down (none: it quit, or is up).
+  std::array<std::optional<platform::Key>, 3> viewer_keys_down_{};
+  float mean_frame_time_ = 0;  // the frame time, steadied over the last frames
 
-  // The main player and its time before the frame's update.
+  // The main player and its time before the frame's update, and the frame time.
   void show_playback_time(const platform::MoviePlayer* before, double time_before, float dt);
 };
 

@@ -14,7 +14,8 @@
 namespace mav::engine {
 
 struct TextStyle {
-  std::string font;  // path of a TrueType font, empty for the default
+  std::string font;          // path of a font file, empty for none
+  std::string font_pattern;  // else a pattern for the installed fonts, empty for the default
 };
 
 // The authored set of objects and assets: it owns everything the controller references.
@@ -45,6 +46,10 @@ class Scene final : public platform::SceneLookup, public platform::PictureLoader
 
   TextStyle text_style;
   std::string picture_dir;
+  // The production: an id that names its store (empty: the store is named after the scene
+  // file) and a title for the window.
+  std::string id;
+  std::string title;
 
  private:
   std::vector<std::unique_ptr<Node>> nodes_;

@@ -47,6 +47,11 @@ struct NodeDesc {
   std::vector<NodeDesc> children;
 };
 
+bool names_font_file(std::string_view font) {
+  return font.find('/') != std::string_view::npos || font.ends_with(".ttf") ||
+         font.ends_with(".otf") || font.ends_with(".ttc");
+}
+
 bool is_bindable(std::string_view name) {
   if (find_pointer_handler(name) != nullptr) return true;
   // The lifecycle belongs to the engine: a scene may not re-run the start-up or a frame.
@@ -61,7 +66,7 @@ class Reader {
       : label_(std::move(label)), base_(std::move(base_dir)), needs_files_(needs_files) {}
 
   std::vector<std::string> errors;
-  std::string font;
+  std::string font, font_pattern, id, title;
   std::map<std::string, MovieClipDesc> movies;
   std::map<std::string, SoundClipDesc> sound_clips;
   std::map<std::string, std::string> pictures;  // name -> resolved file, may be empty
@@ -77,13 +82,41 @@ class Reader {
       return;
     }
     allow(doc, "",
-          {"version", "font", "movie_clips", "sound_clips", "pictures", "players", "sounds",
-           "presets", "objects"});
+          {"version", "id", "title", "font", "movie_clips", "sound_clips", "pictures", "players",
+           "sounds", "presets", "objects"});
     if (doc.contains("version") && !(doc["version"].is_number_integer() && doc["version"] == 1)) {
       fail("/version", "only version 1 is known");
     }
+    if (doc.contains("id")) {
+      if (auto i = string_at(doc["id"], "/id")) {
+        if (is_production_id(*i)) {
+          id = *i;
+        } else {
+          fail("/id", "an id is 1 to 64 of the characters A-Z a-z 0-9 . _ -");
+        }
+      }
+    }
+    if (doc.contains("title")) {
+      if (auto t = string_at(doc["title"], "/title")) {
+        if (t->size() > 200) {
+          fail("/title", "a title is at most 200 bytes");
+        } else {
+          title = *t;
+        }
+      }
+    }
     if (doc.contains("font")) {
-      if (auto f = string_at(doc["font"], "/font")) font = file_at(*f, "/font", true);
+      // A file, relative to the scene, or else a pattern the desktop engine looks up among the
+      // installed fonts.
+      if (auto f = string_at(doc["font"], "/font")) {
+        if (names_font_file(*f)) {
+          font = file_at(*f, "/font", true);
+        } else if (f->empty()) {
+          fail("/font", "empty font name");
+        } else {
+          font_pattern = *f;
+        }
+      }
     }
     read_map(doc, "movie_clips", [&](const std::string& name, const json& v, const std::string& p) {
       allow(v, p, {"file", "length", "frame_rate"});
@@ -695,6 +728,9 @@ LoadResult load_scene_text(std::string_view text, const std::string& base_dir,
 
   auto scene = std::make_unique<Scene>();
   scene->text_style.font = reader.font;
+  scene->text_style.font_pattern = reader.font_pattern;
+  scene->id = reader.id;
+  scene->title = reader.title;
   auto media_error = [&](const std::string& what, const std::string& name, const LoadError& e) {
     result.errors.push_back(label + ": /" + what + "/" + name + ": " + e.what());
   };
@@ -767,6 +803,25 @@ void install_scene(LoadedScene& loaded, Runtime& runtime) {
       n->add_binding(b.kind, [&c, m](const platform::PointerEvent&) { (c.*m)(); });
     }
   }
+}
+
+bool is_production_id(std::string_view id) {
+  if (id.empty() || id.size() > 64) return false;
+  for (char c : id) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                    c == '.' || c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::string read_production_id(const std::string& path) {
+  const auto text = read_text_file(path);
+  if (!text) return "";
+  const json doc = json::parse(*text, nullptr, false);
+  if (!doc.is_object() || !doc.contains("id") || !doc["id"].is_string()) return "";
+  const std::string id = doc["id"].get<std::string>();
+  return is_production_id(id) ? id : "";
 }
 
 }  // namespace mav::engine

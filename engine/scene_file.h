@@ -39,6 +39,12 @@ LoadResult load_scene_file(const std::string& path, Backend& backend);
 LoadResult load_scene_text(std::string_view text, const std::string& base_dir,
                            const std::string& label, Backend& backend);
 
+// A production's id, which names its store: 1 to 64 of A-Z a-z 0-9 . _ -.
+bool is_production_id(std::string_view id);
+// The id a scene file gives, "" when it gives none or cannot be read: enough to find the
+// production's store without loading the scene.
+std::string read_production_id(const std::string& path);
+
 // Gives the controller of the runtime its references, presets and the scene's own bindings.
 // The scene must come from a successful load (so nothing can be missing).
 void install_scene(LoadedScene& loaded, Runtime& runtime);

@@ -60,6 +60,24 @@ std::optional<platform::Key> to_key(std::string_view s) {
   return it->second;
 }
 
+std::optional<ViewerKey> to_viewer_key(std::string_view s) {
+  if (s == "Space") return ViewerKey::Space;
+  if (s == "Q") return ViewerKey::Quit;
+  if (s == "Escape") return ViewerKey::Escape;
+  return std::nullopt;
+}
+
+bool is_key(std::string_view s) { return to_key(s) || to_viewer_key(s); }
+
+// A scene key goes into the key state; a viewer key through the runtime, which may quit.
+void key_event(Runtime& rt, const std::string& name, bool down) {
+  if (auto k = to_key(name)) {
+    rt.input().key_event(*k, down);
+  } else {
+    rt.viewer_key(*to_viewer_key(name), down);
+  }
+}
+
 // A run stays within this many frames per command, so that a script always ends.
 constexpr long long kMaxFrames = 100000000;
 
@@ -125,9 +143,11 @@ std::string check_args(const ScriptCommand& c) {
   }
   if (c.verb == "key") {
     if (a[0] != "down" && a[0] != "up") return "key down K or key up K";
-    return to_key(a[1]) ? "" : "unknown key " + a[1] + " (D A W S C F P Right Left Up Down)";
+    return is_key(a[1])
+               ? ""
+               : "unknown key " + a[1] + " (D A W S C F P Right Left Up Down Space Q Escape)";
   }
-  if (c.verb == "tap") return to_key(a[0]) ? "" : "unknown key " + a[0];
+  if (c.verb == "tap") return is_key(a[0]) ? "" : "unknown key " + a[0];
   if (c.verb == "pointer" || c.verb == "click") {
     return number(0) && number(1) ? "" : c.verb + " needs X Y";
   }
@@ -173,6 +193,8 @@ class Runner {
         err_ << "script:" << c.line << ": " << error << "\n";
         return 2;
       }
+      // A quit key ends the run as a closed window does.
+      if (rt_.quit_requested()) return 0;
     }
     return 0;
   }
@@ -224,13 +246,14 @@ class Runner {
       return true;
     }
     if (c.verb == "key") {
-      rt_.input().key_event(*to_key(a[1]), a[0] == "down");
+      key_event(rt_, a[1], a[0] == "down");
       return true;
     }
     if (c.verb == "tap") {
-      rt_.input().key_event(*to_key(a[0]), true);
+      key_event(rt_, a[0], true);
+      if (rt_.quit_requested()) return true;
       frame();
-      rt_.input().key_event(*to_key(a[0]), false);
+      key_event(rt_, a[0], false);
       frame();
       return true;
     }

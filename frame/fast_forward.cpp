@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "controller/new_behaviour_script.h"
+#include "frame/scrub_steps.h"
 #include "scene_flow/catalogue.h"
 
 namespace mav {
@@ -15,15 +16,8 @@ using platform::MoviePlayer;
 using platform::SoundSource;
 
 // Player times are double; the channels take the step in single precision.
-constexpr double kRewindStep = 0.9;
-
-// The fast-forward step grows with the hold; the bounds themselves take no step.
-std::optional<double> fast_forward_step_for(float held_for) {
-  if (held_for > 0.5f && held_for < 1.5f) return 0.9;
-  if (held_for > 1.5f && held_for < 2.5f) return 1.9;
-  if (held_for > 2.5f) return 3.9;
-  return std::nullopt;
-}
+using scrub::fast_forward_step_for;
+using scrub::kRewindStep;
 
 // Channels 0 to 3 jump with the picture: to the frame shown before the jump, plus the step. Our
 // players report the new frame as soon as a time is set, so the frame is read before the jump;
@@ -80,7 +74,7 @@ bool NewBehaviourScript::fast_forward_step() {
       advance(sounds, mPlayer_a2, *step);
       follow(mPlayer_a2, {mPlayer_b2, mPlayer_c2, mPlayer_d2});
     }
-  } else if (held_for > 0.5f) {
+  } else if (held_for > scrub::kRewindAfter) {
     for (auto p : kSinglePlayers) move_back(sounds, this->*p);
     // Every angle player moves back on its own.
     for (auto p : kMultiPlayers) move_back(sounds, this->*p);

@@ -9,8 +9,8 @@ packages=(
   nlohmann-json3-dev libcli11-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
-  libopenal-dev
-  fonts-dejavu-core
+  libopenal-dev libfontconfig-dev
+  fonts-dejavu-core fonts-ipafont-gothic
   xvfb xauth
 )
 if [ "${MAV_SETUP_FUZZ:-0}" = 1 ]; then

@@ -104,7 +104,7 @@ TEST(ExitStatus, NoDisplayIsStatusTwo) {
       {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", test::mav_binary()},
       {{"SDL_VIDEODRIVER", "x11"}, {"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(30));
   EXPECT_EQ(r.status, exit_status::kBadInput) << r.err;
-  EXPECT_NE(r.err.find("cannot start the video system"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("display"), std::string::npos) << r.err;
 }
 
 // --help and the README print the one table of exit statuses.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "backends/desktop/event_pump.h"
 #include "backends/sim/sim_media.h"
@@ -20,6 +21,11 @@ class DesktopInput : public ::testing::Test {
     } catch (const std::exception& e) {
       GTEST_SKIP() << e.what();
     }
+    fresh_runtime();
+  }
+
+  void fresh_runtime() {
+    rt.reset();
     auto r =
         engine::load_scene_file(std::string(MAV_BINARY_DIR) + "/demo/demo.scene.json", backend);
     ASSERT_TRUE(r.loaded);
@@ -34,6 +40,15 @@ class DesktopInput : public ::testing::Test {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.scancode = code;
+    push(e);
+  }
+  // A key as a layout delivers it: its position and the letter it carries there.
+  void key(SDL_Scancode code, SDL_Keycode sym, bool down, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
     push(e);
   }
   void button(int x, int y, bool down, Uint8 which = SDL_BUTTON_LEFT) {
@@ -146,6 +161,40 @@ TEST_F(DesktopInput, AskingTheWindowToCloseEndsTheRun) {
   e.type = SDL_QUIT;
   push(e);
   EXPECT_FALSE(pump.pump(*rt, true));
+}
+
+// The viewer's keys go by the letter, the scene's by the position, and a key in a scene key's
+// position is that key only: on AZERTY the key that carries Q sits where QWERTY has A, and is A.
+TEST_F(DesktopInput, ViewerKeysGoByLetterAndNoKeyDoesTwoThings) {
+  struct Case {
+    const char* name;
+    SDL_Scancode code;
+    SDL_Keycode sym;
+    Uint16 mod;
+    bool quits;
+    std::optional<platform::Key> scene_key;  // the scene key it went down as
+  };
+  const Case cases[] = {
+      {"Q on QWERTY", SDL_SCANCODE_Q, SDLK_q, KMOD_NONE, true, std::nullopt},
+      {"Q on AZERTY is the A position", SDL_SCANCODE_A, SDLK_q, KMOD_NONE, false, platform::Key::A},
+      {"A on AZERTY sits where Q is", SDL_SCANCODE_Q, SDLK_a, KMOD_NONE, false, std::nullopt},
+      {"Ctrl+Q anywhere", SDL_SCANCODE_A, SDLK_q, KMOD_LCTRL, true, std::nullopt},
+      {"Space pauses as S", SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, false, platform::Key::S},
+      {"Escape with nothing to leave", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, true,
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh_runtime();
+    key(c.code, c.sym, true, c.mod);
+    frame();
+    EXPECT_EQ(rt->quit_requested(), c.quits);
+    for (platform::Key k : {platform::Key::A, platform::Key::S}) {
+      EXPECT_EQ(rt->input().went_down(k), c.scene_key == k);
+    }
+    key(c.code, c.sym, false, c.mod);
+    frame();
+  }
 }
 
 }  // namespace

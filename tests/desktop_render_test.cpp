@@ -5,7 +5,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "backends/desktop/overlay.h"
 #include "backends/desktop/picture.h"
 #include "backends/desktop/scene_renderer.h"
 #include "backends/desktop/video_player.h"
@@ -256,7 +258,127 @@ TEST_F(DesktopRender, TextsAreDrawnAndMissingGlyphsDoNotStopThem) {
       lit += at(static_cast<float>(x), static_cast<float>(y)).r > 0.5f;
   }
   EXPECT_GT(lit, 500) << "the text's glyphs are drawn";
+  // The Japanese characters come from the installed font fontconfig names for them.
+  int lit_jp = 0;
+  for (int y = 300; y < 380; ++y) {
+    for (int x = 100; x < 300; ++x)
+      lit_jp += at(static_cast<float>(x), static_cast<float>(y)).r > 0.5f;
+  }
+  EXPECT_GT(lit_jp, 300) << "the Japanese glyphs are drawn, not boxes";
   EXPECT_NE(text->render("動画終了", 40), nullptr);
+}
+
+TEST(DesktopFonts, FontsAreFoundByPatternAndAPatternNoFontMatchesIsNotFound) {
+  struct Case {
+    const char* pattern;
+    bool found;
+  };
+  for (const Case c : {Case{"DejaVu Sans", true}, Case{"DejaVu Sans:bold", true},
+                       Case{"IPAGothic", true}, Case{"No Such Family Anywhere", false}}) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(!TextRenderer::find_font(c.pattern).empty(), c.found);
+  }
+  ASSERT_EQ(TTF_Init(), 0);
+  {
+    TextRenderer missing("", "No Such Family Anywhere");
+    std::string error;
+    EXPECT_FALSE(missing.usable(error));
+    EXPECT_NE(error.find("No Such Family Anywhere"), std::string::npos) << error;
+    TextRenderer bold("", "DejaVu Sans:bold");
+    EXPECT_TRUE(bold.usable(error)) << error;
+  }
+  TTF_Quit();
+}
+
+TEST(DesktopWindowTitle, NamesTheProductionAndTheScenePlaying) {
+  EXPECT_EQ(window_title("mav demo", engine::PlaybackStatus::kNoScene), "mav demo");
+  EXPECT_EQ(window_title("mav demo", 40), "mav demo \u2014 Scene 40");
+  EXPECT_EQ(window_title("", 0), "mav \u2014 Scene 0");
+}
+
+// The feedback line says what changed, with the real speed of a scrub: the step per frame over
+// the frame time.
+TEST(DesktopOverlay, EachChangeOfStatusHasItsLine) {
+  engine::PlaybackStatus base;
+  base.scene = 40;
+  base.frame_time = 1 / 60.0;
+  base.length = 90;
+  struct Case {
+    const char* name;
+    std::function<void(engine::PlaybackStatus&)> change;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"nothing", [](auto&) {}, ""},
+      {"pause", [](auto& s) { s.paused = true; }, "Paused"},
+      {"camera", [](auto& s) { s.angle = 1; }, "Camera B"},
+      {"camera with a new scene", [](auto& s) { s.angle = 1, s.scene = 50; }, ""},
+      {"full screen", [](auto& s) { s.full_screen = true; }, "Full screen (Esc to leave)"},
+      {"erased", [](auto& s) { s.erasures = 1; }, "Preferences and watched marks erased"},
+      {"fast-forward", [](auto& s) { s.scrubbing = true, s.scrub_step = 0.9, s.time = 12; },
+       "Fast-forward 54\u00d7  0:12 / 1:30"},
+      {"faster", [](auto& s) { s.scrubbing = true, s.scrub_step = 1.9, s.time = 72; },
+       "Fast-forward 114\u00d7  1:12 / 1:30"},
+      {"fastest", [](auto& s) { s.scrubbing = true, s.scrub_step = 3.9, s.time = 89.5; },
+       "Fast-forward 234\u00d7  1:29 / 1:30"},
+      {"rewind", [](auto& s) { s.scrubbing = true, s.scrub_step = -0.9, s.time = 5; },
+       "Rewind 54\u00d7  0:05 / 1:30"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::PlaybackStatus now = base;
+    c.change(now);
+    EXPECT_EQ(Overlay::message_for(base, now), c.line);
+  }
+  engine::PlaybackStatus paused = base;
+  paused.paused = true;
+  EXPECT_EQ(Overlay::message_for(paused, base), "Playing");
+  base.full_screen = true;
+  EXPECT_EQ(Overlay::message_for(base, engine::PlaybackStatus{base.paused, base.angle, base.scene}),
+            "Full screen off");
+}
+
+// Drawn over the scene, shown and then fading: a frame with the line on it, or the first one
+// after it went, is drawn even when the scene looks the same.
+TEST_F(DesktopRender, TheOverlayShowsOverTheSceneThenFades) {
+  image("back", {0, 0, 1440, 1080}, {0.5f, 0.5f, 0.5f, 1});
+  Overlay overlay;
+  draw->set_overlay(&overlay);
+  const auto deadline = SceneRenderer::Clock::now() + std::chrono::seconds(3);
+  engine::PlaybackStatus s;
+  overlay.observe(s, 0);
+  EXPECT_TRUE(draw->draw(scene, deadline, false));
+  EXPECT_FALSE(draw->draw(scene, deadline, false)) << "nothing changed";
+
+  s.paused = true;
+  overlay.observe(s, 0.1);
+  EXPECT_EQ(overlay.text(), "Paused");
+  EXPECT_TRUE(draw->draw(scene, deadline, false));
+  // The box's padding above the text, in logical pixels from the bottom.
+  const float pad_y = static_cast<float>(kLogicalHeight - Overlay::kTop - 3);
+  EXPECT_LT(at(Overlay::kCentreX, pad_y).r, 0.25f) << "the dark box over the grey";
+  auto lit = [&] {
+    int n = 0;
+    for (int y = Overlay::kTop; y < Overlay::kTop + 60; ++y) {
+      for (int x = Overlay::kCentreX - 150; x < Overlay::kCentreX + 150; ++x) {
+        n += at(static_cast<float>(x), static_cast<float>(kLogicalHeight - 1 - y)).r > 0.9f;
+      }
+    }
+    return n;
+  };
+  EXPECT_GT(lit(), 150) << "the white letters";
+
+  overlay.observe(s, 0.1 + Overlay::kShownFor + Overlay::kFadeFor / 2);
+  EXPECT_TRUE(draw->draw(scene, deadline, false)) << "fading";
+  const float half = at(Overlay::kCentreX, pad_y).r;
+  EXPECT_GT(half, 0.25f);
+  EXPECT_LT(half, 0.45f);
+
+  overlay.observe(s, 5);
+  EXPECT_TRUE(draw->draw(scene, deadline, false)) << "the line is gone: drawn once more";
+  EXPECT_TRUE(looks(at(Overlay::kCentreX, pad_y), {0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_EQ(lit(), 0);
+  EXPECT_FALSE(draw->draw(scene, deadline, false));
 }
 
 }  // namespace

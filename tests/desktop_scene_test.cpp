@@ -83,17 +83,22 @@ TEST_F(BrokenScene, AMissingMediaFileStopsTheRun) {
   EXPECT_NE(r.err.find("gone.mp4"), std::string::npos) << r.err;
 }
 
-TEST_F(BrokenScene, AFontThatCannotBeReadStopsTheRun) {
+TEST_F(BrokenScene, AFontThatCannotBeReadOrFoundStopsTheRun) {
   test::VirtualDisplay display;
   if (!display.started()) GTEST_SKIP() << display.why_not();
   std::ofstream(dir.file("font.ttf")) << "not a font";
-  doc["font"] = "font.ttf";
-  std::ofstream(dir.file("scene.json")) << doc.dump(1);
-  const test::RunResult r =
-      test::run_program({test::mav_binary(), "--scene", dir.file("scene.json")},
-                        {{"ALSOFT_DRIVERS", "null"}, {"DISPLAY", display.display()}});
-  EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("font.ttf"), std::string::npos) << r.err;
+  // A file relative to the scene, and a pattern that no installed font matches.
+  for (const std::string font : {"font.ttf", "No Such Family Anywhere"}) {
+    SCOPED_TRACE(font);
+    doc["font"] = font;
+    std::ofstream(dir.file("scene.json")) << doc.dump(1);
+    const test::RunResult r =
+        test::run_program({test::mav_binary(), "--scene", dir.file("scene.json")},
+                          {{"ALSOFT_DRIVERS", "null"}, {"DISPLAY", display.display()}});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(font), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("/font"), std::string::npos) << r.err;
+  }
 }
 
 TEST(DesktopApp, HelpVersionAndBadOptions) {

@@ -186,18 +186,70 @@ TEST(DesktopStore, AnUnreadableStoreIsSetAsideAndReplacedByDefaults) {
   EXPECT_EQ(reload(path).get_int("Data_40", 0), 1);
 }
 
-TEST(DesktopStore, EachSceneFileHasAStoreOfItsOwnInTheConfigFolder) {
+// A production with an id keeps its store under the id wherever its scene file lies; one without
+// has a store per scene file, told apart by a hash of the full path.
+TEST(DesktopStore, AProductionKeepsOneStoreWhereverItsSceneFileLies) {
   test::TempDir dir;
   ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
-  const std::string a = default_store_path("/scenes/one/demo.scene.json");
-  const std::string b = default_store_path("/scenes/two/demo.scene.json");
+  const std::string a = default_store_path("/scenes/one/demo.scene.json", "");
+  const std::string b = default_store_path("/scenes/two/demo.scene.json", "");
   EXPECT_EQ(a.rfind(dir.path() + "/mav/demo-", 0), 0u) << a;
   EXPECT_NE(a, b);
-  EXPECT_EQ(a, default_store_path("/scenes/one/demo.scene.json"));
+  EXPECT_EQ(a, path_keyed_store_path("/scenes/one/demo.scene.json"));
+  EXPECT_EQ(default_store_path("/scenes/one/demo.scene.json", "mav-demo"),
+            dir.path() + "/mav/mav-demo.json");
+  EXPECT_EQ(default_store_path("/elsewhere/x.json", "mav-demo"), dir.path() + "/mav/mav-demo.json");
   ::unsetenv("XDG_CONFIG_HOME");
   ::setenv("HOME", dir.path().c_str(), 1);
   EXPECT_EQ(
-      default_store_path("/scenes/one/demo.scene.json").rfind(dir.path() + "/.config/mav/", 0), 0u);
+      default_store_path("/scenes/one/demo.scene.json", "").rfind(dir.path() + "/.config/mav/", 0),
+      0u);
+}
+
+// The store kept under the scene file's path before is taken over once, whole; a store already
+// under the id is never replaced by it.
+TEST(DesktopStore, AStoreKeptUnderThePathMovesToTheIdOnce) {
+  test::TempDir dir;
+  const std::string old_path = dir.file("old/demo-0123.json");
+  const std::string new_path = dir.file("new/mav-demo.json");
+  std::filesystem::create_directories(dir.file("old"));
+  std::ofstream(old_path) << R"({"ints": {"Data_10": 1}, "floats": {"Slider_F_value": 0.25}})";
+  EXPECT_NE(adopt_store(old_path, new_path), "");
+  EXPECT_FALSE(std::filesystem::exists(old_path));
+  const engine::MemoryStore moved = reload(new_path);
+  EXPECT_EQ(moved.get_int("Data_10", 0), 1);
+  EXPECT_FLOAT_EQ(moved.get_float("Slider_F_value", 0), 0.25f);
+
+  std::ofstream(old_path) << R"({"ints": {"Data_20": 1}, "floats": {}})";
+  EXPECT_EQ(adopt_store(old_path, new_path), "");
+  EXPECT_EQ(reload(new_path).get_int("Data_20", 0), 0) << "the newer store stays";
+  EXPECT_TRUE(std::filesystem::exists(old_path));
+}
+
+// An erasure first keeps the values beside the store (the last erasure's only), and restoring
+// puts them back in place of what was stored since.
+TEST(DesktopStore, AnErasureKeepsACopyThatCanBeRestored) {
+  test::TempDir dir;
+  const std::string path = dir.file("mav-demo.json");
+  const std::string copy = dir.file("mav-demo.erased.json");
+  EXPECT_EQ(erased_copy_path(path), copy);
+  EXPECT_NE(restore_erased_copy(path), "") << "nothing to restore yet";
+  {
+    DiskStore store(path, {});
+    store.set_int("Data_40", 1);
+    store.delete_all();
+    store.set_int("Data_50", 1);
+    store.delete_all();  // the last erasure's copy holds what stood just before it
+    store.delete_all();  // nothing to keep: the copy stays
+    store.set_int("Data_60", 1);
+  }
+  EXPECT_EQ(reload(copy).get_int("Data_50", 0), 1);
+  EXPECT_EQ(reload(copy).get_int("Data_40", 0), 0);
+  EXPECT_EQ(reload(path).get_int("Data_60", 0), 1);
+  EXPECT_EQ(restore_erased_copy(path), "");
+  EXPECT_EQ(reload(path).get_int("Data_50", 0), 1);
+  EXPECT_EQ(reload(path).get_int("Data_60", 0), 0);
+  EXPECT_FALSE(std::filesystem::exists(copy));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "demo/media_writer.h"
 #include "engine/exit_status.h"
@@ -82,22 +83,44 @@ INSTANTIATE_TEST_SUITE_P(Renderers, DesktopDemo, ::testing::Values("", "opengl")
                          });
 
 // Played in the window and stopped by SIGTERM: the watched mark of the opening, written when it
-// began, is in the store file, and the run ends cleanly, with the status that tells SIGTERM.
-TEST(DesktopWindow, ATerminatedViewerLeavesItsStoreWhole) {
+// began, is in the store file, and the run ends cleanly, with the status that tells SIGTERM. The
+// terminal stays quiet: the log (the controller's lines, the renderer chosen) goes to the log
+// file, and to stderr only with -v.
+TEST(DesktopWindow, ATerminatedViewerLeavesItsStoreWholeAndTheTerminalQuiet) {
   test::VirtualDisplay display;
   if (!display.started()) GTEST_SKIP() << display.why_not();
   test::TempDir dir;
   const std::string store = dir.file("store.json");
+  const std::map<std::string, std::string> env{
+      {"DISPLAY", display.display()}, {"ALSOFT_DRIVERS", "null"}, {"XDG_STATE_HOME", dir.path()}};
+  // With -v the log is on stderr as well: stopped once the logo's end is logged there.
   const test::RunResult r =
-      test::run_program({test::mav_binary(), "--store", store},
-                        {{"DISPLAY", display.display()}, {"ALSOFT_DRIVERS", "null"}},
-                        std::chrono::seconds(60), std::chrono::milliseconds(500), "動画終了a");
+      test::run_program({test::mav_binary(), "-v", "--store", store}, env, std::chrono::seconds(60),
+                        std::chrono::milliseconds(500), "動画終了a");
   EXPECT_EQ(r.status, exit_status::kTerminate) << r.err;
-  EXPECT_NE(r.err.find("動画終了a"), std::string::npos) << "the log goes to stderr: " << r.err;
+  EXPECT_NE(r.err.find("動画終了a"), std::string::npos) << "with -v: " << r.err;
   engine::MemoryStore s;
   EXPECT_EQ(engine::load_store_file(store, s), "");
   EXPECT_EQ(s.get_int("Data_0", 0), 1) << engine::serialize_store(s.values());
   EXPECT_FALSE(std::filesystem::exists(store + ".tmp"));
+  auto log = [&] {
+    std::ifstream in(dir.file("mav/mav.log"));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  EXPECT_NE(log().find("動画終了a"), std::string::npos) << log();
+
+  const test::RunResult quiet =
+      test::run_program({test::mav_binary(), "--store", store}, env, std::chrono::seconds(60),
+                        std::chrono::milliseconds(3000));
+  EXPECT_EQ(quiet.status, exit_status::kTerminate) << quiet.err;
+  EXPECT_EQ(quiet.err, "") << "nothing on the terminal without -v";
+  // Both runs' renderer lines, the later appended.
+  const std::string text = log();
+  const size_t first = text.find("mav: drawing with ");
+  ASSERT_NE(first, std::string::npos) << text;
+  EXPECT_NE(text.find("mav: drawing with ", first + 1), std::string::npos) << text;
 }
 
 }  // namespace

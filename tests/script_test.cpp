@@ -17,7 +17,7 @@ TEST(ScriptParser, EveryMalformedLineIsReportedWithItsNumber) {
       "frames 2   # trailing comment\n"
       "jump 3\n"
       "frames\n"
-      "key down Q\n"
+      "key down X\n"
       "wait -1\n"
       "store text KEY 1\n"
       "click 10\n"
@@ -35,7 +35,7 @@ TEST(ScriptParser, EveryMalformedLineIsReportedWithItsNumber) {
   const std::vector<std::string> expected = {
       "script:3: unknown command jump",
       "script:4: frames takes 1 argument",
-      "script:5: unknown key Q (D A W S C F P Right Left Up Down)",
+      "script:5: unknown key X (D A W S C F P Right Left Up Down Space Q Escape)",
       "script:6: wait needs seconds from 0",
       "script:7: store takes int or float",
       "script:8: click takes 2 arguments",
@@ -110,6 +110,69 @@ TEST_F(ScriptRun, SetMovesASliderAsThePlatformWould) {
             0)
       << err_.str();
   EXPECT_EQ(out_.str(), "{\"Slider_BGM.value\":0.800000012,\"sounds[3].volume\":0.300000012}\n");
+}
+
+// The viewer's own keys run through the scene keys they stand for, or quit: a quit ends the run
+// with 0 at once, so nothing after it runs.
+TEST_F(ScriptRun, TheViewerKeysPauseLeaveFullScreenCloseTheSettingsAndQuit) {
+  struct Case {
+    const char* name;
+    std::string script;
+    std::string out;  // "" when the run quits before its dump
+  };
+  // Pause does nothing during the logo: the opening plays after 5 s.
+  const Case cases[] = {
+      {"space pauses and resumes",
+       "wait 5\ntap Space\nwait 0.2\ndump psuse_flag\ntap Space\nwait 0.2\ndump psuse_flag\n",
+       "{\"psuse_flag\":1}\n{\"psuse_flag\":0}\n"},
+      {"escape leaves full screen", "fullscreen on\nwait 0.5\ntap Escape\ndump screen.fullscreen\n",
+       "{\"screen.fullscreen\":false}\n"},
+      {"escape closes the settings",
+       "wait 0.5\ntap C\nwait 0.2\ndump config_flag\ntap Escape\ndump config_flag\n",
+       "{\"config_flag\":1}\n{\"config_flag\":0}\n"},
+      {"escape quits", "wait 0.5\ntap Escape\ndump scene_number\n", ""},
+      {"q quits", "tap Q\ndump scene_number\n", ""},
+      {"q held quits", "key down Q\nframes 10\ndump scene_number\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    out_.str("");
+    err_.str("");
+    EXPECT_EQ(run(c.script), 0) << err_.str();
+    std::string dumps;
+    std::istringstream lines(out_.str());
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("{\"log\"", 0) != 0) dumps += line + "\n";
+    }
+    EXPECT_EQ(dumps, c.out);
+  }
+}
+
+// The status view the engine's feedback reads: the real step of a fast-forward or rewind as
+// the frame step takes it, and the pause.
+TEST_F(ScriptRun, TheStatusViewTellsThePauseAndTheScrubbingStep) {
+  struct Case {
+    const char* script;
+    bool paused;
+    double step;
+  };
+  const Case cases[] = {
+      {"wait 5\n", false, 0},
+      {"wait 5\ntap S\nframes 1\n", true, 0},
+      {"wait 5\nkey down D\nwait 0.3\n", false, 0},  // a tap so far: no step
+      {"wait 5\nkey down D\nwait 1\n", false, 0.9},
+      {"wait 5\nkey down A\nwait 1\n", false, -0.9},
+      {"key down D\nwait 1\n", false, 0},  // the logo is never scrubbed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    ASSERT_EQ(run(c.script), 0) << err_.str();
+    const PlaybackStatus s = rt_->status();
+    EXPECT_EQ(s.paused, c.paused);
+    EXPECT_DOUBLE_EQ(s.scrub_step, c.step);
+    EXPECT_EQ(s.scrubbing, c.step != 0);
+    EXPECT_FLOAT_EQ(static_cast<float>(s.frame_time), 1 / 60.0f);
+  }
 }
 
 }  // namespace

@@ -84,15 +84,78 @@ void DiskStore::run() {
   }
 }
 
-std::string default_store_path(const std::string& scene_file) {
+void DiskStore::before_erase() {
+  // An erasure of an empty store has nothing to keep, and must not replace the copy of the
+  // erasure before it: a second P in a row would otherwise lose it.
+  if (values().empty()) return;
+  std::string error;
+  if (!engine::save_store_file(erased_copy_path(path_), *this, error) && report_) {
+    report_("the erased store was not kept: " + error);
+  }
+}
+
+std::string erased_copy_path(const std::string& store_path) {
+  std::string stem = store_path;
+  if (stem.ends_with(".json")) stem.resize(stem.size() - 5);
+  return stem + ".erased.json";
+}
+
+std::string restore_erased_copy(const std::string& store_path) {
+  const std::string copy = erased_copy_path(store_path);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(copy, ec)) {
+    return "no erased store to restore (" + copy + " does not exist)";
+  }
+  engine::MemoryStore kept;
+  if (const std::string bad = engine::load_store_file(copy, kept); !bad.empty()) return bad;
+  // Saved as every store is (in one step, through a link to wherever the store lives), and only
+  // then is the copy let go.
+  std::string error;
+  if (!engine::save_store_file(store_path, kept, error)) {
+    return "the store " + store_path + " was not restored: " + error;
+  }
+  std::filesystem::remove(copy, ec);
+  return "";
+}
+
+std::string adopt_store(const std::string& old_path, const std::string& new_path) {
+  std::error_code ec;
+  if (old_path.empty() || old_path == new_path || std::filesystem::exists(new_path, ec) ||
+      !std::filesystem::is_regular_file(old_path, ec)) {
+    return "";
+  }
+  const auto dir = std::filesystem::path(new_path).parent_path();
+  if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+  std::filesystem::rename(old_path, new_path, ec);
+  if (ec)
+    return "the store " + old_path + " could not be moved to " + new_path + ": " + ec.message();
+  return "the store " + old_path + " moved to " + new_path;
+}
+
+namespace {
+
+std::filesystem::path config_folder() {
   std::filesystem::path base;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
     base = xdg;
   } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
     base = std::filesystem::path(home) / ".config";
-  } else {
-    return "";
   }
+  return base;
+}
+
+}  // namespace
+
+std::string default_store_path(const std::string& scene_file, const std::string& production_id) {
+  if (production_id.empty()) return path_keyed_store_path(scene_file);
+  const std::filesystem::path base = config_folder();
+  if (base.empty()) return "";
+  return (base / "mav" / (production_id + ".json")).string();
+}
+
+std::string path_keyed_store_path(const std::string& scene_file) {
+  const std::filesystem::path base = config_folder();
+  if (base.empty()) return "";
   std::error_code ec;
   std::filesystem::path full = std::filesystem::weakly_canonical(scene_file, ec);
   if (ec) full = std::filesystem::absolute(scene_file, ec);

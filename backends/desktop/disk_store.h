@@ -42,6 +42,10 @@ class DiskStore final : public engine::MemoryStore {
 
  protected:
   void changed() override;
+  // The whole store is about to be erased: as a mend against a slip, its values are first
+  // kept beside it (erased_copy_path), the last erasure's only; erasing an empty store keeps
+  // the copy there is.
+  void before_erase() override;
 
  private:
   void run();
@@ -63,8 +67,21 @@ class DiskStore final : public engine::MemoryStore {
   std::thread writer_;
 };
 
-// Where a scene's store lives by default: $XDG_CONFIG_HOME/mav/, else ~/.config/mav/, one file
-// per scene file (named after it, with a hash of its full path). Empty when neither is known.
-std::string default_store_path(const std::string& scene_file);
+// Where a production's store lives by default: $XDG_CONFIG_HOME/mav/, else ~/.config/mav/. A
+// production with an id has ID.json, wherever its scene file lies; a scene without one has a
+// file of its own named after it, with a hash of its full path. Empty when neither is known.
+std::string default_store_path(const std::string& scene_file, const std::string& production_id);
+// What default_store_path gives a scene without an id: where a production's store lived before
+// stores were named after productions.
+std::string path_keyed_store_path(const std::string& scene_file);
+// Moves a store found at the old path to the new one, when the new one does not exist yet, so
+// that settings kept before are found once and nothing is lost. Returns a line for the log
+// when it moved one, else "".
+std::string adopt_store(const std::string& old_path, const std::string& new_path);
+
+// Where an erasure keeps the store's values: NAME.erased.json beside NAME.json.
+std::string erased_copy_path(const std::string& store_path);
+// Puts the erased copy back in place of the store. Returns "" or what went wrong.
+std::string restore_erased_copy(const std::string& store_path);
 
 }  // namespace mav::desktop

@@ -39,6 +39,20 @@ std::optional<platform::Key> key_of(SDL_Scancode code) {
   }
 }
 
+// The viewer's own keys, by the letter they carry.
+std::optional<engine::ViewerKey> viewer_key_of(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_SPACE:
+      return engine::ViewerKey::Space;
+    case SDLK_q:
+      return engine::ViewerKey::Quit;
+    case SDLK_ESCAPE:
+      return engine::ViewerKey::Escape;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 platform::Vec2 logical_point(float x, float y) {
@@ -67,14 +81,30 @@ bool EventPump::pump(engine::Runtime& runtime, bool take_input) {
   return open;
 }
 
+void EventPump::hide_idle_cursor(Clock::time_point now) {
+  if (cursor_hidden_ || !over_picture_ || now - moved_at_ < kCursorIdle) return;
+  if (SDL_GetMouseFocus() == nullptr) return;
+  SDL_ShowCursor(SDL_DISABLE);
+  cursor_hidden_ = true;
+}
+
 void EventPump::handle(const SDL_Event& e, engine::Runtime& rt) {
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       if (e.key.repeat) return;
       const bool down = e.type == SDL_KEYDOWN;
+      // Ctrl+Q quits wherever Q lies on the layout; no scene key is read with Ctrl.
+      if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL) != 0) {
+        rt.viewer_key(engine::ViewerKey::Quit, down);
+        return;
+      }
+      // The scene's keys by their position; a key in one of those positions is the scene's
+      // only, whatever letter it carries, so that no key does two things on any layout.
       if (auto k = key_of(e.key.keysym.scancode)) {
         rt.input().key_event(*k, down);
+      } else if (auto v = viewer_key_of(e.key.keysym.sym)) {
+        rt.viewer_key(*v, down);
       } else if (down) {
         rt.input().other_key_down();
       }
@@ -82,6 +112,12 @@ void EventPump::handle(const SDL_Event& e, engine::Runtime& rt) {
     }
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+      moved_at_ = Clock::now();
+      over_picture_ = e.motion.x < kPictureWidth;
+      if (cursor_hidden_) {
+        SDL_ShowCursor(SDL_ENABLE);
+        cursor_hidden_ = false;
+      }
       rt.pointer_move(
           logical_point(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
       return;

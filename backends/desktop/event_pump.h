@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "backends/desktop/sdl_handles.h"
 #include "engine/runtime.h"
 
@@ -25,9 +27,19 @@ class EventPump {
   // One wheel notch as the wheel axis reads it.
   static constexpr float kWheelStep = 0.1f;
 
+  using Clock = std::chrono::steady_clock;
+  // The pointer hides over the picture after this long without moving; a move shows it again.
+  static constexpr std::chrono::seconds kCursorIdle{2};
+  void hide_idle_cursor(Clock::time_point now);
+
  private:
   void handle(const SDL_Event& e, engine::Runtime& runtime);
 
+  // The picture is the square at the left of the logical screen; the scene menu is beside it.
+  static constexpr int kPictureWidth = 1080;
+  Clock::time_point moved_at_ = Clock::now();
+  bool over_picture_ = false;
+  bool cursor_hidden_ = false;
   float wheel_rest_ = 0;  // fractions of a notch from precise wheels
   SDL_FingerID finger_ = 0;
   bool finger_down_ = false;

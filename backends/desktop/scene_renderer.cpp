@@ -1,5 +1,7 @@
 #include "backends/desktop/scene_renderer.h"
 
+#include "backends/desktop/overlay.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -100,7 +102,8 @@ std::uint64_t SceneRenderer::look(const engine::Scene& scene, Clock::time_point 
 
 bool SceneRenderer::draw(const engine::Scene& scene, Clock::time_point deadline, bool redraw) {
   const std::uint64_t now = look(scene, deadline);
-  if (drawn_ && !redraw && now == last_look_) return false;
+  const bool overlay = overlay_ != nullptr && overlay_->showing();
+  if (drawn_ && !redraw && now == last_look_ && !overlay && !overlay_drawn_) return false;
   last_look_ = now;
   drawn_ = true;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -109,6 +112,8 @@ bool SceneRenderer::draw(const engine::Scene& scene, Clock::time_point deadline,
   for (const engine::Node* n : scene.draw_order()) {
     if (n->drawn()) draw_node(*n);
   }
+  if (overlay) overlay_->draw(renderer_, text_);
+  overlay_drawn_ = overlay;
   // A view's texture and scaled picture take megabytes; those of views no longer drawn go, so
   // that memory follows the views on screen, not every player the scenes have shown.
   for (auto it = videos_.begin(); it != videos_.end();) {

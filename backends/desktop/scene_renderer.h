@@ -14,6 +14,7 @@
 namespace mav::desktop {
 
 class DesktopPlayer;
+class Overlay;
 
 // Draws a scene on the logical screen in stacking order: views of enabled players with their
 // picture for the player's time (YUV textures, converted by SDL), images with colour and picture,
@@ -29,6 +30,9 @@ class SceneRenderer {
   // still being decoded, after a seek) and draws the scene into the current target, unless it
   // would look exactly as the last time and redraw is false. Returns whether it drew.
   bool draw(const engine::Scene& scene, Clock::time_point deadline, bool redraw = true);
+  // The engine's feedback line, drawn over the scene while it shows (a frame with it shown or
+  // fading counts as changed); null for none.
+  void set_overlay(Overlay* overlay) { overlay_ = overlay; }
   // The views whose textures are kept (for tests).
   size_t video_textures() const { return videos_.size(); }
   // Draws the scene into a logical-screen-sized picture and writes it as PNG.
@@ -88,6 +92,8 @@ class SceneRenderer {
   std::uint64_t draws_ = 0;
   std::uint64_t last_look_ = 0;
   bool drawn_ = false;
+  Overlay* overlay_ = nullptr;
+  bool overlay_drawn_ = false;  // the last picture has the overlay on it
 };
 
 }  // namespace mav::desktop

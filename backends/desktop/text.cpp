@@ -1,7 +1,11 @@
 #include "backends/desktop/text.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
-#include <filesystem>
+#include <cctype>
+#include <memory>
+#include <optional>
 
 #include "engine/file_reader.h"
 
@@ -9,26 +13,45 @@ namespace mav::desktop {
 
 namespace {
 
-const char* const kDefaultFonts[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/dejavu/DejaVuSans.ttf",
+struct PatternFree {
+  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
 };
-
-// Fonts with Japanese glyphs, as Debian installs them.
-const char* const kFallbackFonts[] = {
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-    "/usr/share/fonts/truetype/noto/NotoSansCJK-Regular.ttc",
-    "/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf",
-    "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
-    "/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf",
-    "/usr/share/fonts/truetype/takao-gothic/TakaoPGothic.ttf",
-    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
-    "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
+struct CharSetFree {
+  void operator()(FcCharSet* c) const { FcCharSetDestroy(c); }
 };
+using PatternPtr = std::unique_ptr<FcPattern, PatternFree>;
+using CharSetPtr = std::unique_ptr<FcCharSet, CharSetFree>;
 
-bool exists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// fontconfig's best match for the pattern (which it completes with the defaults).
+PatternPtr best_match(FcPattern* pattern) {
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  PatternPtr found(FcFontMatch(nullptr, pattern, &result));
+  if (result != FcResultMatch) found.reset();
+  return found;
+}
+
+std::string file_of(FcPattern* font) {
+  FcChar8* file = nullptr;
+  if (font == nullptr || FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch ||
+      file == nullptr) {
+    return "";
+  }
+  return reinterpret_cast<const char*>(file);
+}
+
+bool has_family(FcPattern* font, const std::string& family) {
+  FcChar8* f = nullptr;
+  for (int k = 0; FcPatternGetString(font, FC_FAMILY, k, &f) == FcResultMatch; ++k) {
+    if (lower(reinterpret_cast<const char*>(f)) == family) return true;
+  }
+  return false;
 }
 
 // A code point of UTF-8 text with its bytes; a bad byte becomes U+FFFD.
@@ -63,22 +86,36 @@ std::vector<CodePoint> decode(const std::string& s) {
 
 }  // namespace
 
-std::string TextRenderer::default_font() {
-  for (const char* p : kDefaultFonts) {
-    if (exists(p)) return p;
+std::string TextRenderer::find_font(const std::string& pattern) {
+  PatternPtr p(FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str())));
+  if (p == nullptr) return "";
+  std::string family;
+  if (FcChar8* f = nullptr; FcPatternGetString(p.get(), FC_FAMILY, 0, &f) == FcResultMatch) {
+    family = lower(reinterpret_cast<const char*>(f));
   }
-  return kDefaultFonts[0];
+  PatternPtr found = best_match(p.get());
+  if (found == nullptr) return "";
+  // fontconfig always offers some font; a pattern that names a family must get that family.
+  if (!family.empty() && !has_family(found.get(), family)) return "";
+  return file_of(found.get());
 }
 
-TextRenderer::TextRenderer(const std::string& font) {
-  paths_.push_back(font.empty() ? default_font() : font);
-  if (!font.empty() && exists(default_font())) paths_.push_back(default_font());
-  for (const char* p : kFallbackFonts) {
-    if (exists(p)) paths_.emplace_back(p);
+TextRenderer::TextRenderer(const std::string& file, const std::string& pattern) {
+  if (!file.empty()) {
+    paths_.push_back(file);
+    return;
   }
+  const std::string wanted = pattern.empty() ? kDefaultPattern : pattern;
+  std::string found = find_font(wanted);
+  if (found.empty()) missing_ = wanted;
+  paths_.push_back(found);
 }
 
 bool TextRenderer::usable(std::string& error) {
+  if (!missing_.empty()) {
+    error = "no installed font matches \"" + missing_ + "\"";
+    return false;
+  }
   if (font(0, 24) != nullptr) return true;
   const auto bytes = files_.find(0);
   error = paths_.front() +
@@ -116,6 +153,43 @@ TTF_Font* TextRenderer::font(size_t which, int size, int outline) {
   return (fonts_[key] = std::move(f)).get();
 }
 
+size_t TextRenderer::font_for(char32_t c, int size) {
+  auto has = [&](size_t which) {
+    TTF_Font* f = font(which, size);
+    return f != nullptr && (c > 0xffff ? TTF_GlyphIsProvided32(f, c)
+                                       : TTF_GlyphIsProvided(f, static_cast<Uint16>(c)));
+  };
+  if (has(0)) return 0;
+  if (auto it = fallback_.find(c); it != fallback_.end()) return it->second;
+  size_t chosen = 0;
+  // The fonts already in use first, so that a line keeps to few fonts.
+  for (size_t k = 1; k < paths_.size() && chosen == 0; ++k) {
+    if (has(k)) chosen = k;
+  }
+  if (chosen == 0) {
+    PatternPtr p(FcPatternCreate());
+    CharSetPtr chars(FcCharSetCreate());
+    if (p != nullptr && chars != nullptr && FcCharSetAddChar(chars.get(), c) &&
+        FcPatternAddCharSet(p.get(), FC_CHARSET, chars.get())) {
+      PatternPtr found = best_match(p.get());
+      FcCharSet* has_chars = nullptr;
+      const bool covers =
+          found != nullptr &&
+          FcPatternGetCharSet(found.get(), FC_CHARSET, 0, &has_chars) == FcResultMatch &&
+          FcCharSetHasChar(has_chars, c);
+      const std::string file = covers ? file_of(found.get()) : "";
+      if (!file.empty() && file != paths_.front()) {
+        const auto at = std::find(paths_.begin(), paths_.end(), file);
+        chosen = static_cast<size_t>(at - paths_.begin());
+        if (at == paths_.end()) paths_.push_back(file);
+        if (!has(chosen)) chosen = 0;
+      }
+    }
+  }
+  fallback_[c] = chosen;
+  return chosen;
+}
+
 SurfacePtr TextRenderer::render_run(size_t which, const std::string& text, int size, int outline) {
   const SDL_Color white{255, 255, 255, 255}, black{0, 0, 0, 255};
   SurfacePtr letters(TTF_RenderUTF8_Blended(font(which, size), text.c_str(), white));
@@ -144,17 +218,7 @@ SurfacePtr TextRenderer::render(const std::string& utf8, int size, int outline) 
   };
   std::vector<Run> runs;
   for (const CodePoint& cp : decode(utf8)) {
-    size_t chosen = 0;
-    for (size_t k = 0; k < paths_.size(); ++k) {
-      TTF_Font* f = font(k, size);
-      const bool has = f != nullptr &&
-                       (cp.value > 0xffff ? TTF_GlyphIsProvided32(f, cp.value)
-                                          : TTF_GlyphIsProvided(f, static_cast<Uint16>(cp.value)));
-      if (has) {
-        chosen = k;
-        break;
-      }
-    }
+    const size_t chosen = font_for(cp.value, size);
     // When no font has it, the main font's box stands for it.
     if (font(chosen, size) == nullptr) continue;
     if (runs.empty() || runs.back().font != chosen) runs.push_back({chosen, ""});

@@ -1,5 +1,7 @@
 #include "backends/desktop/window.h"
 
+#include "engine/playback_status.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <string_view>
@@ -96,6 +98,12 @@ std::string Window::renderer_name() const {
   std::string name = info.name ? info.name : "";
   if (!device_.empty()) name += " (" + device_ + ")";
   return name;
+}
+
+std::string window_title(const std::string& production_title, int scene) {
+  std::string title = production_title.empty() ? "mav" : production_title;
+  if (scene != engine::PlaybackStatus::kNoScene) title += " \u2014 Scene " + std::to_string(scene);
+  return title;
 }
 
 void DesktopScreen::attach(Window* window) {

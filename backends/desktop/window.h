@@ -37,6 +37,10 @@ class Window {
   std::string device_;
 };
 
+// "mav demo — Scene 40": the production's title (else "mav") and the catalogue scene playing,
+// once one plays (scene is engine::PlaybackStatus::kNoScene before).
+std::string window_title(const std::string& production_title, int scene);
+
 // Full screen, size and resolution requests on the window; before a window is attached (or
 // without one) it keeps the values it is given, as the simulated screen does.
 class DesktopScreen final : public platform::Screen {
