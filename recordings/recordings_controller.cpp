@@ -210,8 +210,14 @@ void RecordingsController::keys(float dt) {
   }
   const bool forward_up = released({Key::D, Key::Right}) && hold_ > 0;
   const bool back_up = released({Key::A, Key::Left}) && hold_ < 0;
+  auto jump = [this](double by) {
+    seek(t_ + by);
+    note((by > 0 ? "+" : "\u2212") + std::to_string(static_cast<int>(std::fabs(by))) + " s  " +
+         clock_text(t_ - timeline_.start()) + " / " +
+         clock_text(timeline_.end() - timeline_.start()));
+  };
   if (forward_up || back_up) {
-    if (held_for_ < kHoldAfter) seek(t_ + hold_ * kTapSeek);
+    if (held_for_ < kHoldAfter) jump(hold_ * kTapSeek);
     hold_ = 0;
     held_for_ = 0;
     resync_sound_ = true;
@@ -225,13 +231,21 @@ void RecordingsController::keys(float dt) {
   if (down({Key::Tab, Key::W, Key::Up})) choose((chosen_ + 1) % tiles_.size(), false);
   if (down({Key::M})) {
     view_ = view_ == View::Mosaic ? View::Single : View::Mosaic;
+    note(view_ == View::Mosaic ? "Mosaic of " + std::to_string(tiles_.size()) + " angles"
+                               : angle_name(chosen_));
     keep(true);
   }
   if (down({Key::Space, Key::S, Key::Down})) toggle_pause();
-  if (down({Key::PageUp})) seek(t_ + kPageSeek);
-  if (down({Key::PageDown})) seek(t_ - kPageSeek);
-  if (down({Key::Home})) seek(timeline_.start());
-  if (down({Key::End})) seek(timeline_.end());
+  if (down({Key::PageUp})) jump(kPageSeek);
+  if (down({Key::PageDown})) jump(-kPageSeek);
+  if (down({Key::Home})) {
+    seek(timeline_.start());
+    note("Start");
+  }
+  if (down({Key::End})) {
+    seek(timeline_.end());
+    note("End  " + clock_text(timeline_.end() - timeline_.start()));
+  }
   if (down({Key::Period})) step_frame(1);
   if (down({Key::Comma})) step_frame(-1);
   if (down({Key::RightBracket})) shift_offset(1);
@@ -269,11 +283,13 @@ void RecordingsController::step_frame(int direction) {
   const std::int64_t last = std::max<std::int64_t>(timeline_.angle(chosen_).frame_count - 1, 0);
   if (target < 0 || target > last) return;
   seek(timeline_.time_of_frame(chosen_, target));
+  note("Frame " + std::to_string(target) + " of angle " + std::to_string(chosen_ + 1));
 }
 
 void RecordingsController::choose(size_t k, bool single) {
   chosen_ = k;
   if (single) view_ = View::Single;
+  note(angle_name(k));
   resync_sound_ = true;
   keep(true);
 }
@@ -286,10 +302,21 @@ void RecordingsController::shift_offset(int frames) {
   t_ = timeline_.clamp(t_);
   message_ = "angle " + std::to_string(chosen_ + 1) + " offset " +
              signed_seconds(timeline_.angle(chosen_).offset);
+  note("Angle " + std::to_string(chosen_ + 1) + " offset " +
+       signed_seconds(timeline_.angle(chosen_).offset));
   message_for_ = kBarIdle;
   bar_idle_ = 0;
   resync_sound_ = true;
   keep(true);
+}
+
+void RecordingsController::note(std::string line) {
+  note_ = std::move(line);
+  ++notes_;
+}
+
+std::string RecordingsController::angle_name(size_t k) const {
+  return "Angle " + std::to_string(k + 1) + ": " + settings_.angles[k].label;
 }
 
 void RecordingsController::toggle_pause() {
@@ -510,6 +537,8 @@ engine::PlaybackStatus RecordingsController::playback_status() const {
   s.full_screen = services_.screen.full_screen();
   s.time = t_ - timeline_.start();
   s.length = timeline_.end() - timeline_.start();
+  s.note = note_;
+  s.notes = notes_;
   return s;
 }
 

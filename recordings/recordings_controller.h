@@ -73,6 +73,10 @@ class RecordingsController final : public engine::Controller {
   void toggle_full_screen();
   void click_view(size_t k);
 
+  // The on-screen line for an action.
+  void note(std::string line);
+  std::string angle_name(size_t k) const;
+
   void present();
   void sound();
   void layout();
@@ -107,6 +111,8 @@ class RecordingsController final : public engine::Controller {
   double kept_time_ = -1e300;
   std::string message_;
   float message_for_ = 0;
+  std::string note_;
+  std::uint64_t notes_ = 0;
 };
 
 }  // namespace mav::recordings

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -36,8 +37,10 @@ struct OutputFree {
 };
 
 // Copies the video streams of the inputs, in order, into one MP4 file; the first stream gets a
-// display matrix turning it `rotation` degrees clockwise.
-void join_videos(const std::vector<std::string>& inputs, const std::string& out, int rotation) {
+// display matrix turning it `rotation` degrees clockwise. With a cover, the file also holds that
+// PNG picture as its cover, as music and phone apps attach one.
+void join_videos(const std::vector<std::string>& inputs, const std::string& out, int rotation,
+                 const std::string& cover = {}) {
   AVFormatContext* raw = nullptr;
   ASSERT_GE(avformat_alloc_output_context2(&raw, nullptr, "mp4", out.c_str()), 0);
   std::unique_ptr<AVFormatContext, OutputFree> o(raw);
@@ -57,9 +60,28 @@ void join_videos(const std::vector<std::string>& inputs, const std::string& out,
       av_display_rotation_set(m, rotation);
     }
   }
+  std::string png;
+  if (!cover.empty()) {
+    std::ifstream in(cover, std::ios::binary);
+    png.assign(std::istreambuf_iterator<char>(in), {});
+    AVStream* st = avformat_new_stream(o.get(), nullptr);
+    st->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+    st->codecpar->codec_id = AV_CODEC_ID_PNG;
+    st->codecpar->width = 64;
+    st->codecpar->height = 64;
+    st->disposition = AV_DISPOSITION_ATTACHED_PIC;
+  }
   ASSERT_GE(avio_open(&o->pb, out.c_str(), AVIO_FLAG_WRITE), 0);
   ASSERT_GE(avformat_write_header(o.get(), nullptr), 0);
   PacketPtr pkt = make_packet();
+  if (!png.empty()) {
+    ASSERT_GE(av_new_packet(pkt.get(), static_cast<int>(png.size())), 0);
+    std::memcpy(pkt->data, png.data(), png.size());
+    pkt->stream_index = static_cast<int>(ins.size());
+    pkt->flags |= AV_PKT_FLAG_KEY;
+    ASSERT_GE(av_interleaved_write_frame(o.get(), pkt.get()), 0);
+    av_packet_unref(pkt.get());
+  }
   for (size_t k = 0; k < ins.size(); ++k) {
     while (av_read_frame(ins[k].get(), pkt.get()) >= 0) {
       if (pkt->stream_index == 0) {
@@ -70,6 +92,41 @@ void join_videos(const std::vector<std::string>& inputs, const std::string& out,
       }
       av_packet_unref(pkt.get());
     }
+  }
+  ASSERT_GE(av_write_trailer(o.get()), 0);
+}
+
+// A copy of a clip whose frames come at half the rate after `from` seconds, as a phone's do in
+// the dark: every timestamp past it is stretched twice.
+void slow_down_after(const std::string& in_path, const std::string& out, double from) {
+  AVFormatContext* raw = nullptr;
+  ASSERT_GE(avformat_open_input(&raw, in_path.c_str(), nullptr, nullptr), 0);
+  std::unique_ptr<AVFormatContext, InputFree> in(raw);
+  ASSERT_GE(avformat_find_stream_info(in.get(), nullptr), 0);
+  AVFormatContext* o_raw = nullptr;
+  ASSERT_GE(avformat_alloc_output_context2(&o_raw, nullptr, "mp4", out.c_str()), 0);
+  std::unique_ptr<AVFormatContext, OutputFree> o(o_raw);
+  const AVStream* src = in->streams[0];
+  AVStream* st = avformat_new_stream(o.get(), nullptr);
+  ASSERT_GE(avcodec_parameters_copy(st->codecpar, src->codecpar), 0);
+  st->time_base = src->time_base;
+  ASSERT_GE(avio_open(&o->pb, out.c_str(), AVIO_FLAG_WRITE), 0);
+  ASSERT_GE(avformat_write_header(o.get(), nullptr), 0);
+  const auto edge = static_cast<std::int64_t>(from / av_q2d(src->time_base));
+  auto warp = [edge](std::int64_t ts) {
+    return ts == AV_NOPTS_VALUE || ts <= edge ? ts : edge + 2 * (ts - edge);
+  };
+  PacketPtr pkt = make_packet();
+  while (av_read_frame(in.get(), pkt.get()) >= 0) {
+    if (pkt->stream_index == 0) {
+      pkt->pts = warp(pkt->pts);
+      pkt->dts = warp(pkt->dts);
+      pkt->duration *= pkt->pts > edge ? 2 : 1;
+      av_packet_rescale_ts(pkt.get(), src->time_base, st->time_base);
+      pkt->pos = -1;
+      ASSERT_GE(av_interleaved_write_frame(o.get(), pkt.get()), 0);
+    }
+    av_packet_unref(pkt.get());
   }
   ASSERT_GE(av_write_trailer(o.get()), 0);
 }
@@ -89,12 +146,22 @@ std::string flat_clip(const test::TempDir& dir, const std::string& name, demo::R
   return path;
 }
 
+// Attached cover pictures are not angles.
 TEST(DesktopRecordings, EveryVideoStreamOfAFileIsAnAngleWithItsRotation) {
   test::TempDir dir;
   const std::string a = flat_clip(dir, "a.mp4", {1, 0, 0}, 30, 1);
   const std::string b = flat_clip(dir, "b.mp4", {0, 1, 0}, 25, 2);
   const std::string both = dir.file("both.mp4");
-  join_videos({a, b}, both, 90);
+  demo::write_png(dir.file("cover.png"), 64, 64, std::vector<std::uint8_t>(64 * 64 * 4, 200));
+  join_videos({a, b}, both, 90, dir.file("cover.png"));
+  {
+    // The file holds the cover as a third video stream, marked as an attached picture.
+    AVFormatContext* raw = nullptr;
+    ASSERT_GE(avformat_open_input(&raw, both.c_str(), nullptr, nullptr), 0);
+    std::unique_ptr<AVFormatContext, InputFree> f(raw);
+    ASSERT_EQ(f->nb_streams, 3u);
+    EXPECT_TRUE(f->streams[2]->disposition & AV_DISPOSITION_ATTACHED_PIC);
+  }
   const auto angles = probe_recording(both);
   ASSERT_EQ(angles.size(), 2u);
   EXPECT_EQ(angles[0].stream, 0);
@@ -157,8 +224,8 @@ TEST(DesktopRecordings, FilesThatCannotBePlayedStopTheRunBeforeItStarts) {
 }
 
 // Decoded pictures, read by the frame numbers they carry: angles of 24, 25, 30 and 60 frames a
-// second with offsets each show, every frame, the frame for the timeline's time, through plays,
-// seeks, a scrub, pauses and steps.
+// second and a phone's of a variable rate, with offsets, each show, every frame, the frame for the
+// timeline's time, through plays, seeks, a scrub, pauses and steps.
 TEST(DesktopRecordings, EveryAngleShowsItsExactFrameThroughSeeksScrubsAndSteps) {
   std::vector<recordings::AngleSource> angles;
   int tag = 1;
@@ -171,10 +238,20 @@ TEST(DesktopRecordings, EveryAngleShowsItsExactFrameThroughSeeksScrubsAndSteps) 
       angles.push_back(a);
     }
   }
-  ASSERT_EQ(angles.size(), 4u);
+  // And a phone's: 30 frames a second for 4 s, then 15.
+  test::TempDir dir;
+  test::ClipOptions o;
+  o.length = 8;
+  o.tag = 5;
+  slow_down_after(test::test_clip("steady30", o), dir.file("phone.mp4"), 4);
+  for (auto& a : probe_recording(dir.file("phone.mp4"))) angles.push_back(a);
+  ASSERT_EQ(angles.size(), 5u);
+  ASSERT_NE(angles[4].frame_times, nullptr);
+  EXPECT_EQ(angles[4].frame_count, 240);
+  EXPECT_NEAR((*angles[4].frame_times)[150], 4 + 2 * 30 / 30.0, 1e-3);
   recordings::RecordingsSettings settings;
   settings.angles = angles;
-  settings.offsets = {{2, 0.25}, {3, 1.7}, {4, -0.8}};
+  settings.offsets = {{2, 0.25}, {3, 1.7}, {4, -0.8}, {5, 0.4}};
   settings.restore = false;
   DesktopBackend backend(AudioDevice::silent());
   auto scene = recordings::build_recordings_scene(backend, angles);

@@ -330,6 +330,32 @@ TEST(RecordingsPlayer, TheBarShowsOnPointerMotionSeeksAndHidesAfterThreeSeconds)
   EXPECT_EQ(p.node("bar.seek").color().a, 0);
 }
 
+// Every action says what it did on the on-screen line, through the status the engine shows.
+TEST(RecordingsPlayer, EachActionHasItsLine) {
+  Player p({angle("one.mp4", 30, 100), angle("two.mp4", 25, 100)});
+  p.frames(30);
+  p.tap(Key::Space);  // paused from here: the times below stay put
+  struct Case {
+    Key key;
+    const char* line;
+  };
+  const Case cases[] = {{Key::D, "+5 s  0:05.5 / 1:40.0"},
+                        {Key::PageUp, "+60 s  1:05.5 / 1:40.0"},
+                        {Key::A, "\u22125 s  1:00.5 / 1:40.0"},
+                        {Key::Num2, "Angle 2: two.mp4"},
+                        {Key::M, "Mosaic of 2 angles"},
+                        {Key::Period, "Frame 1513 of angle 2"},
+                        {Key::RightBracket, "Angle 2 offset +0.040 s"},
+                        {Key::Home, "Start"},
+                        {Key::End, "End  1:40.0"}};
+  for (const Case& c : cases) {
+    const std::uint64_t before = p.rt->status().notes;
+    p.tap(c.key);
+    EXPECT_EQ(p.rt->status().note, c.line);
+    EXPECT_GT(p.rt->status().notes, before) << c.line;
+  }
+}
+
 TEST(RecordingsPlayer, ResumeRestoresWhereTheSetWasLeft) {
   engine::MemoryStore kept;
   double left_at = 0;

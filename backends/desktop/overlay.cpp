@@ -16,6 +16,7 @@ std::string Overlay::message_for(const engine::PlaybackStatus& before,
     return now.full_screen ? "Full screen (Esc to leave)" : "Full screen off";
   }
   if (now.paused != before.paused) return now.paused ? "Paused" : "Playing";
+  if (now.notes != before.notes && !now.note.empty()) return now.note;
   if (now.scrubbing) {
     std::string line = now.scrub_step > 0 ? "Fast-forward" : "Rewind";
     if (now.frame_time > 0) {

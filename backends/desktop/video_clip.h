@@ -7,6 +7,7 @@
 #include <string>
 
 #include "backends/desktop/ffmpeg_handles.h"
+#include "engine/player_clock.h"
 #include "platform/media.h"
 
 namespace mav::desktop {
@@ -32,6 +33,13 @@ struct VideoInfo {
   // The container only estimates its duration (MPEG-PS, MPEG-TS): the frame count is not exact.
   bool duration_estimated = false;
   int rotation = 0;  // degrees clockwise the picture is turned when shown
+  // Each frame's time from the first, for a stream whose frames do not come at one rate (then
+  // frame_rate is their average); null where frame i is at i / frame_rate.
+  engine::FrameTimes frame_times;
+
+  // The time of frame i from the first, and the frame nearest a time.
+  double time_of(std::int64_t i) const;
+  std::int64_t index_at(double seconds) const;
 };
 
 // Shared by the clip and the decoders that play it.

@@ -267,7 +267,7 @@ bool VideoDecoder::seek_to(std::int64_t frame) {
   const VideoInfo& info = source_->info;
   const double tb = av_q2d(info.time_base);
   const std::int64_t ts =
-      info.start_pts + static_cast<std::int64_t>(std::llround(frame / info.frame_rate / tb));
+      info.start_pts + static_cast<std::int64_t>(std::llround(info.time_of(frame) / tb));
   AVFormatContext* fmt = input_->format();
   // A stream without an index (MPEG-PS, MPEG-TS) is searched by its timestamps, and a search for
   // the first one can land a keyframe late: the start is the file's first byte.
@@ -313,8 +313,7 @@ std::int64_t VideoDecoder::index_of(const AVFrame* f) const {
       f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
   if (ts == AV_NOPTS_VALUE) return last_seen_ + 1;
   const VideoInfo& info = source_->info;
-  return std::llround(static_cast<double>(ts - info.start_pts) * av_q2d(info.time_base) *
-                      info.frame_rate);
+  return info.index_at(static_cast<double>(ts - info.start_pts) * av_q2d(info.time_base));
 }
 
 void VideoDecoder::feed() {
