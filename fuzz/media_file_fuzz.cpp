@@ -88,9 +88,15 @@ void play(const std::string& path) {
   player.play();
   for (int k = 0; k < kPlayFrames; ++k) {
     player.advance(1.0 / info.frame_rate);
+    // The decoder may learn meanwhile that the file holds fewer frames, which moves the frame
+    // for the time: judged only when the count held.
+    const std::uint64_t count = player.frame_count();
+    const std::int64_t target = player.frame();
     bool exact = false;
     check_picture(player.picture(deadline(), &exact), info);
-    fuzz::check(!exact || player.shown_index() == player.frame(), "exact, but another frame");
+    fuzz::check(!exact || player.frame_count() != count || player.shown_index() == target,
+                "exact, but another frame",
+                std::to_string(player.shown_index()) + " for " + std::to_string(target));
   }
   // A jump back and one past the end, as the seek bar makes them.
   player.set_time(0.5 * static_cast<double>(info.frame_count) / info.frame_rate);

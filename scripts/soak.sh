@@ -26,7 +26,7 @@ viewing_script() {
   local buttons
   buttons=$(grep -o '^  X([0-9a-d_]*' ui/menu_buttons.h | sed 's/  X(//')
   echo "frames 1000"
-  for b in $buttons; do printf 'call MyPointerClickUI_%s\nframes 240\n' "$b"; done
+  for b in $buttons; do printf 'call MyPointerClickUI_%s\nframes 30\n' "$b"; done
   local rounds=$((seconds / 25 + 1))
   k=0
   while [ "$k" -lt "$rounds" ]; do

@@ -41,7 +41,7 @@ class TextRenderer {
   // fontconfig names for it, else the main one (its box).
   size_t font_for(char32_t c, int size);
 
-  // The fonts open at one size each, at most (each keeps caches of its own).
+  // The fonts open at one size (and outline) each, at most (each keeps caches of its own).
   static constexpr size_t kMaxOpenFonts = 48;
 
   using FontKey = std::tuple<size_t, int, int>;  // font, size, outline
