@@ -142,7 +142,7 @@ void draw_frame(AVFrame* f, const MovieDesc& desc, std::int64_t index, std::int6
 
   const int margin = w / 20;
   const int max_w = w - 2 * margin;
-  int y = static_cast<int>(h * 0.21);
+  int y = static_cast<int>(h * 0.24);
   if (desc.logo) {
     // The logo: the name large, a line under it.
     const int big = std::max(1, side / 14);
@@ -167,7 +167,7 @@ void draw_frame(AVFrame* f, const MovieDesc& desc, std::int64_t index, std::int6
   std::snprintf(time_code, sizeof time_code, "%02lld:%02lld:%02lld", secs / 60, secs % 60,
                 static_cast<long long>(index % fps));
   const int code_w = FrameCode::cell_left(FrameCode::kCells, w) - FrameCode::cell_left(0, w);
-  canvas.text(time_code, FrameCode::cell_left(0, w) + code_w / 2, by + h / 72, code_w,
+  canvas.text(time_code, FrameCode::cell_left(0, w) + code_w / 2, by + h / 120, code_w,
               std::max(1, side / 180), white);
   const int st = FrameCode::strip_top(h), sb = FrameCode::strip_bottom(h);
   const std::uint32_t code =

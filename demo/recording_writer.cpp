@@ -131,22 +131,25 @@ void draw(AVFrame* f, const std::string& label, Rgb background, int tag, std::in
           double fps) {
   const int w = f->width, h = f->height;
   fill(f, 0, 0, w, h, to_yuv(background));
-  // The frame code in its strip, as the demo's clips carry it.
-  const int top = FrameCode::strip_top(h), sh = FrameCode::strip_bottom(h) - top;
+  // The frame code strip where FrameCode reads it, on black; the texts go below it.
+  const int top = FrameCode::strip_top(h), sh = FrameCode::strip_bottom(h);
   const int left = FrameCode::cell_left(0, w);
-  fill(f, left, top, FrameCode::cell_left(FrameCode::kCells, w) - left, sh, {16, 128, 128});
+  fill(f, left, top, FrameCode::cell_left(FrameCode::kCells, w) - left, sh - top, {16, 128, 128});
   const std::uint32_t code =
       FrameCode::value(static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(tag));
   for (int k = 0; k < FrameCode::kCells; ++k) {
     const int x = FrameCode::cell_left(k, w);
-    if (code & (1u << k)) fill(f, x, top, FrameCode::cell_left(k + 1, w) - x, sh, {235, 128, 128});
+    if (code & (1u << k))
+      fill(f, x, top, FrameCode::cell_left(k + 1, w) - x, sh - top, {235, 128, 128});
   }
   const Yuv white{235, 128, 128};
   char frame_line[32], time_line[32];
   std::snprintf(frame_line, sizeof frame_line, "F %lld", static_cast<long long>(index));
   std::snprintf(time_line, sizeof time_line, "T %.3f", static_cast<double>(index) / fps);
-  int y = FrameCode::strip_bottom(h) + h / 12;
-  y += text(f, label, y, w * 9 / 10, h * 2 / 5, white) + h / 12;
+  // Narrow gaps: the strip sits low enough in the picture that wider ones push the time line
+  // out of it.
+  int y = sh + h / 24;
+  y += text(f, label, y, w * 9 / 10, h * 2 / 5, white) + h / 24;
   y += text(f, frame_line, y, w * 7 / 10, h / 7, white) + h / 24;
   text(f, time_line, y, w * 7 / 10, h / 9, white);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/player_clock.h"
 #include "platform/media.h"
 #include "platform/services.h"
 
@@ -22,6 +23,13 @@ struct MovieClipDesc {
   std::string file;  // resolved path, empty when the scene gives none
   std::optional<double> length;
   std::optional<float> frame_rate;
+  // The file's video stream to play; none: the best one.
+  std::optional<int> stream = std::nullopt;
+  // Degrees clockwise the picture is turned when shown (a phone's rotation metadata).
+  int rotation = 0;
+  // Each frame's time, where the frames do not come at a constant rate; then frame_rate is
+  // their average.
+  FrameTimes frame_times = nullptr;
 };
 
 struct SoundClipDesc {

@@ -5,9 +5,14 @@
 #include <fstream>
 
 #include "backends/desktop/audio.h"
+#include "backends/desktop/ffmpeg_handles.h"
 #include "backends/desktop/sound_stream.h"
 #include "demo/media_writer.h"
 #include "support/desktop/test_media.h"
+
+extern "C" {
+#include <libavutil/samplefmt.h>
+}
 
 namespace mav::desktop {
 namespace {
@@ -282,6 +287,63 @@ TEST(DesktopAudioSilent, ASoundFileThatCannotBeDecodedIsALoadErrorNamingIt) {
       EXPECT_NE(std::string(e.what()).find(dir.file(name)), std::string::npos) << e.what();
     }
   }
+}
+
+}  // namespace
+}  // namespace mav::desktop
+
+namespace mav::desktop {
+namespace {
+
+// Raw MPEG audio of `seconds` of silence with that many channels, appended to out.
+void append_mp2(std::string& out, int channels, double seconds) {
+  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MP2);
+  ASSERT_NE(codec, nullptr);
+  CodecContextPtr enc(avcodec_alloc_context3(codec));
+  enc->sample_rate = 44100;
+  enc->sample_fmt = AV_SAMPLE_FMT_S16;
+  enc->bit_rate = 128000;
+  av_channel_layout_default(&enc->ch_layout, channels);
+  ASSERT_EQ(avcodec_open2(enc.get(), codec, nullptr), 0);
+  FramePtr frame = make_frame();
+  frame->nb_samples = enc->frame_size;
+  frame->format = enc->sample_fmt;
+  av_channel_layout_copy(&frame->ch_layout, &enc->ch_layout);
+  ASSERT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
+  PacketPtr packet = make_packet();
+  const int frames = static_cast<int>(seconds * 44100 / enc->frame_size) + 1;
+  for (int k = 0; k <= frames; ++k) {
+    if (k < frames) {
+      av_samples_set_silence(frame->data, 0, frame->nb_samples, channels, enc->sample_fmt);
+      ASSERT_EQ(avcodec_send_frame(enc.get(), frame.get()), 0);
+    } else {
+      avcodec_send_frame(enc.get(), nullptr);
+    }
+    while (avcodec_receive_packet(enc.get(), packet.get()) == 0) {
+      out.append(reinterpret_cast<const char*>(packet->data), static_cast<size_t>(packet->size));
+      av_packet_unref(packet.get());
+    }
+  }
+}
+
+// A stream that changes its channels from frame to frame (a damaged one, or joined pieces) is
+// converted frame by frame as it is; converted as its first layout, a mono frame was read past
+// its one plane.
+TEST(DesktopAudioSilent, ASoundWhoseChannelsChangeStreamsWhole) {
+  std::string bytes;
+  append_mp2(bytes, 2, 0.3);
+  append_mp2(bytes, 1, 0.3);
+  append_mp2(bytes, 2, 0.3);
+  test::TempDir dir;
+  const std::string path = dir.file("joined.mp2");
+  std::ofstream(path, std::ios::binary) << bytes;
+  const SoundInfo info = probe_sound(path);
+  EXPECT_EQ(info.channels, 2);
+  SoundStream stream(path);
+  std::vector<std::int16_t> buf(2 * 4096);
+  std::int64_t frames = 0;
+  for (int n; (n = stream.read(buf.data(), 4096)) > 0;) frames += n;
+  EXPECT_NEAR(static_cast<double>(frames) / info.rate, 0.9, 0.1);
 }
 
 }  // namespace

@@ -98,12 +98,24 @@ TEST(ExitStatus, ASignalEndsTheRunAfterTheStoreIsSaved) {
   EXPECT_EQ(s.get_int("Data_0", 0), 1) << read_all(store);
 }
 
+// A window that cannot open is an environment the run cannot start in.
+TEST(ExitStatus, NoDisplayIsStatusTwo) {
+  const test::RunResult r = test::run_program(
+      {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", test::mav_binary()},
+      {{"SDL_VIDEODRIVER", "x11"}, {"ALSOFT_DRIVERS", "null"}}, std::chrono::seconds(30));
+  EXPECT_EQ(r.status, exit_status::kBadInput) << r.err;
+  EXPECT_NE(r.err.find("display"), std::string::npos) << r.err;
+}
+
 // --help and the README print the one table of exit statuses.
 TEST(ExitStatus, HelpAndReadmeGiveTheTable) {
   const test::RunResult r = test::run_program({test::mav_binary(), "--help"}, {});
   EXPECT_NE(r.out.find(exit_status::kTable), std::string::npos) << r.out;
   EXPECT_NE(read_all(std::string(MAV_SOURCE_DIR) + "/README.md").find(exit_status::kTable),
             std::string::npos);
+  EXPECT_NE(read_all(std::string(MAV_SOURCE_DIR) + "/packaging/mav.1").find(exit_status::kTable),
+            std::string::npos)
+      << "the manual page";
 }
 
 }  // namespace

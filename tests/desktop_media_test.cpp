@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "backends/desktop/desktop_backend.h"
 #include "backends/desktop/video_clip.h"
 #include "backends/desktop/video_player.h"
 #include "support/desktop/test_media.h"
@@ -23,7 +24,8 @@ void check_clip(const std::string& path) {
   EXPECT_NEAR(static_cast<double>(info.frame_count) / info.frame_rate, 2.0,
               info.duration_estimated ? 0.5 : 1.0 / 25);
   DesktopMovieClip clip("clip", source);
-  DesktopPlayer p("p");
+  std::vector<std::string> reports;
+  DesktopPlayer p("p", 6, [&](const std::string& m) { reports.push_back(m); });
   p.set_clip(&clip);
   for (const double t : {0.0, 0.5, 1.02, 0.2, 1.5, 1.96, 0.0}) {
     SCOPED_TRACE("at " + std::to_string(t) + " s");
@@ -42,6 +44,13 @@ void check_clip(const std::string& path) {
     const AVFrame* f = p.picture(DesktopPlayer::Clock::now() + std::chrono::seconds(5));
     ASSERT_EQ(frame_number_of(f), p.frame()) << "after " << k << " steps; " << p.failure();
   }
+  // On through the end: a whole file is not reported as cut short.
+  p.set_time(1.8);
+  for (int k = 0; k < 30; ++k) {
+    if (p.advance(1.0 / 50)) p.notify_end();
+    p.picture(DesktopPlayer::Clock::now() + std::chrono::seconds(5));
+  }
+  EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 // Every container and codec a viewer of recordings meets shows each frame at its own time: the
@@ -126,6 +135,38 @@ TEST(DesktopMedia, AClipThatCannotPlayIsRefusedAtLoad) {
     } catch (const engine::LoadError& e) {
       EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mav::desktop
+
+namespace mav::desktop {
+namespace {
+
+// A scene's length is checked against the file within a frame and a half, and within half a
+// second where the container only estimates its duration.
+TEST(DesktopMedia, AnEstimatedDurationIsAllowedHalfASecond) {
+  test::TempDir dir;
+  ASSERT_TRUE(
+      test::encode_clip(dir.file("clip.ts"), {.format = "mpegts", .encoder = "mpeg2video"}));
+  ASSERT_TRUE(test::encode_clip(dir.file("clip.mp4"), {.format = "mp4", .encoder = "mpeg4"}));
+  struct Case {
+    const char* file;
+    double length;
+    bool loads;
+  };
+  for (const Case c :
+       {Case{"clip.ts", 2.0, true}, Case{"clip.ts", 2.4, true}, Case{"clip.ts", 1.6, true},
+        Case{"clip.ts", 2.6, false}, Case{"clip.mp4", 2.04, true}, Case{"clip.mp4", 2.2, false}}) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.length));
+    DesktopBackend backend(AudioDevice::silent());
+    engine::MovieClipDesc desc{"clip", dir.file(c.file), c.length, 25.0f};
+    if (c.loads) {
+      EXPECT_NO_THROW(backend.load_movie_clip(desc));
+    } else {
+      EXPECT_THROW(backend.load_movie_clip(desc), engine::LoadError);
     }
   }
 }

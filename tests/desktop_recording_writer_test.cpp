@@ -68,7 +68,7 @@ TEST(RecordingWriter, EveryFrameOfEveryStreamCarriesItsNumber) {
     const bool two = fps == 25.0;
     const RecordingDesc desc{.fps = fps,
                              .width = 320,
-                             .height = 192,
+                             .height = 180,
                              .duration = 1.5,
                              .start = 0.4,
                              .tag = 3,

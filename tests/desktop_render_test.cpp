@@ -211,6 +211,34 @@ TEST_F(DesktopRender, ViewsShowTheirPlayersPictureForItsTime) {
   EXPECT_TRUE(draw->draw(scene, SceneRenderer::Clock::now() + std::chrono::seconds(3), false));
 }
 
+// Each view's texture and scaled picture take megabytes: they are kept while the view is drawn
+// and a little after (an angle switched away and back), then let go.
+TEST_F(DesktopRender, TheTexturesOfViewsNoLongerDrawnAreLetGo) {
+  auto source = std::make_shared<VideoSource>();
+  source->info = probe_video(test::test_clip("view", {.length = 2}));
+  DesktopMovieClip clip("view", source);
+  DesktopPlayer first("first"), second("second");
+  first.set_clip(&clip);
+  second.set_clip(&clip);
+  engine::Node& a = scene.add_node("a", NodeKind::View, nullptr);
+  a.set_size({640, 480});
+  a.set_player(&first);
+  engine::Node& b = scene.add_node("b", NodeKind::View, nullptr);
+  b.set_size({640, 480});
+  b.set_player(&second);
+  render();
+  EXPECT_EQ(draw->video_textures(), 2u);
+  b.set_enabled(false);
+  for (int k = 0; k < 200; ++k) {
+    first.set_time(k % 2 ? 0.5 : 1.0);  // a new look every draw
+    render();
+  }
+  EXPECT_EQ(draw->video_textures(), 1u);
+  b.set_enabled(true);
+  render();
+  EXPECT_EQ(draw->video_textures(), 2u);
+}
+
 TEST_F(DesktopRender, TextsAreDrawnAndMissingGlyphsDoNotStopThem) {
   image("back", {0, 0, 1440, 1080}, {0, 0, 0, 1});
   engine::Node& t = scene.add_node("label", NodeKind::Text, nullptr);
@@ -386,6 +414,8 @@ TEST_F(DesktopRender, TheOverlayShowsOverTheSceneThenFades) {
     return n;
   };
   EXPECT_GT(lit(), 150) << "the white letters";
+  overlay.observe(s, 0.2);
+  EXPECT_FALSE(draw->draw(scene, deadline, false)) << "shown as before: not drawn again";
 
   overlay.observe(s, 0.1 + Overlay::kShownFor + Overlay::kFadeFor / 2);
   EXPECT_TRUE(draw->draw(scene, deadline, false)) << "fading";

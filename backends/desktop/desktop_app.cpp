@@ -165,11 +165,11 @@ class LoadingCheck {
 };
 
 // The sound device, or none. Without a sound card libasound and OpenAL write their own complaints
-// straight to stderr; the viewer says it once, clearly, instead: warning gets the line, to be
-// said once the window is open (a run that cannot start says only why).
-std::unique_ptr<AudioDevice> open_audio(Messages& messages, std::string& warning) {
-  // Kept off the terminal even with --verbose: the one line says it all.
-  QuietStderr quiet(false, messages.verbose() ? -1 : messages.file().fd());
+// straight to stderr; the viewer says it once, clearly, instead (their words go to the log, or
+// to stderr with -v): warning gets the line, to be said once the window is open (a run that
+// cannot start says only why).
+std::unique_ptr<AudioDevice> open_audio(Messages& messages, bool verbose, std::string& warning) {
+  QuietStderr quiet(verbose, messages.file().fd());
   return AudioDevice::open_default([&](std::string m) { warning = std::move(m); });
 }
 
@@ -238,6 +238,8 @@ int play(engine::Runtime& rt, EventPump& pump, SceneRenderer& renderer, Window& 
     const float dt = std::min(std::chrono::duration<float>(start - last).count(), 0.25f);
     last = start;
     rt.frame(dt);
+    // A quit key read by the controller in this frame ends the run before it is drawn.
+    if (rt.quit_requested()) break;
     feedback.update(rt);
     pump.hide_idle_cursor(start);
     // A frame that looks as the last one is not drawn again: the screen already shows it.
@@ -306,19 +308,26 @@ int run_desktop(const DesktopOptions& options) {
 
   std::string audio_warning;
   std::unique_ptr<AudioDevice> audio =
-      options.silent ? AudioDevice::silent() : open_audio(messages, audio_warning);
+      options.silent ? AudioDevice::silent() : open_audio(messages, options.verbose, audio_warning);
   DesktopBackend backend(std::move(audio), warn);
   backend.set_light_hidden_angles(options.light_hidden_angles);
-  // The scene loads (its videos and pictures checked) while the window opens: each takes a
+  // The scene file loads (its videos and pictures checked) while the window opens: each takes a
   // good part of the launch. A bad scene is reported as before, whether a window could open or
   // not.
   std::unique_ptr<engine::LoadedScene> loaded;
+  std::optional<HostedScene> hosted;
   std::ostringstream load_errors;
-  std::thread loader(
-      [&] { loaded = engine::load_scene_reporting(options.scene, backend, load_errors); });
+  std::thread loader;
+  if (options.host) {
+    hosted = options.host(backend);
+    if (!hosted) return exit_status::kBadInput;
+  } else {
+    loader = std::thread(
+        [&] { loaded = engine::load_scene_reporting(options.scene, backend, load_errors); });
+  }
   auto loaded_well = [&] {
     if (loader.joinable()) loader.join();
-    if (loaded) return true;
+    if (hosted || loaded) return true;
     std::cerr << load_errors.str() << std::flush;
     return false;
   };
@@ -354,18 +363,21 @@ int run_desktop(const DesktopOptions& options) {
     messages.warn(window_error);
     return exit_status::kBadInput;
   }
+  engine::Scene& scene = hosted ? *hosted->scene : *loaded->scene;
   messages.note("mav: drawing with " + window->renderer_name());
   if (!audio_warning.empty()) messages.warn(audio_warning);
-  const engine::TextStyle& style = loaded->scene->text_style;
+  const engine::TextStyle& style = scene.text_style;
   TextRenderer text(style.font, style.font_pattern);
   if (std::string error; !text.usable(error)) {
-    messages.warn(options.scene + ": /font: " + error);
+    messages.warn(hosted ? error : options.scene + ": /font: " + error);
     return exit_status::kBadInput;
   }
 
   std::unique_ptr<engine::MemoryStore> store;
+  // A scene made by the program names its own store (the recordings' resume file).
   const std::string store_path =
-      store_path_for(options, loaded->scene->id, script.has_value(), messages);
+      hosted ? (options.store.empty() && !script ? hosted->store : options.store)
+             : store_path_for(options, loaded->scene->id, script.has_value(), messages);
   if (store_path.empty()) {
     store = std::make_unique<engine::MemoryStore>();
   } else {
@@ -383,8 +395,15 @@ int run_desktop(const DesktopOptions& options) {
   int status = exit_status::kSuccess;
   {
     backend.desktop_screen().attach(window.get());
-    engine::Runtime rt(backend, std::move(loaded->scene), *store, log);
-    engine::install_scene(*loaded, rt);
+    std::unique_ptr<engine::Runtime> runtime;
+    if (hosted) {
+      runtime = std::make_unique<engine::Runtime>(backend, std::move(hosted->scene), *store, log,
+                                                  hosted->controller);
+    } else {
+      runtime = std::make_unique<engine::Runtime>(backend, std::move(loaded->scene), *store, log);
+      engine::install_scene(*loaded, *runtime);
+    }
+    engine::Runtime& rt = *runtime;
     SceneRenderer renderer(window->renderer(), text);
     Overlay overlay;
     renderer.set_overlay(&overlay);

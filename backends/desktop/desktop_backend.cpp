@@ -31,10 +31,18 @@ DesktopBackend::DesktopBackend(std::unique_ptr<AudioDevice> audio,
 std::unique_ptr<platform::MovieClip> DesktopBackend::load_movie_clip(
     const engine::MovieClipDesc& desc) {
   if (desc.file.empty()) throw engine::LoadError("the clip names no file");
-  auto& source = videos_[desc.file];
+  auto& source = videos_[{desc.file, desc.stream.value_or(-1), desc.rotation}];
   if (source == nullptr) {
     auto probed = std::make_shared<VideoSource>();
-    probed->info = probe_video(desc.file);
+    probed->info = probe_video(desc.file, desc.stream);
+    probed->info.rotation = desc.rotation;
+    if (desc.frame_times != nullptr && !desc.frame_times->empty() && desc.frame_rate) {
+      // Frames at times of their own, as the recordings' probe found them: the rate given is
+      // their average.
+      probed->info.frame_times = desc.frame_times;
+      probed->info.frame_count = static_cast<std::int64_t>(desc.frame_times->size());
+      probed->info.frame_rate = *desc.frame_rate;
+    }
     source = probed;
   }
   const VideoInfo& info = source->info;

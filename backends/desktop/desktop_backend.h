@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "backends/desktop/audio.h"
@@ -48,8 +49,8 @@ class DesktopBackend final : public engine::Backend {
   DesktopListener listener_;
   DesktopScreen screen_;
   bool light_hidden_angles_ = false;
-  // Probed once per file, whatever number of clips names it.
-  std::map<std::string, std::shared_ptr<VideoSource>> videos_;
+  // Probed once per stream of a file, whatever number of clips names it.
+  std::map<std::tuple<std::string, int, int>, std::shared_ptr<VideoSource>> videos_;
   struct PendingSound {
     std::string name;
     std::shared_ptr<SoundProbe> probe;

@@ -237,15 +237,20 @@ std::vector<SDL_Rect> SceneRenderer::damage() {
 
 bool SceneRenderer::draw(const engine::Scene& scene, Clock::time_point deadline, bool redraw) {
   const std::uint64_t now = look(scene, deadline);
-  const bool overlay = overlay_ != nullptr && overlay_->showing();
-  if (drawn_ && !redraw && now == last_look_ && !overlay && !overlay_drawn_) return false;
-  // The overlay is drawn over the whole picture: while it shows, and once after, so is the
+  // The feedback line counts as part of the look: a frame with it appearing, changing or fading
+  // is drawn, one with it shown as before is not.
+  const std::uint64_t overlay_look = overlay_ != nullptr ? overlay_->look() : 0;
+  if (drawn_ && !redraw && now == last_look_ && overlay_look == overlay_look_) return false;
+  // The feedback line is drawn over the whole picture: while it shows, and once after, so is the
   // scene.
+  const bool whole = overlay_look != 0 || overlay_look_ != 0;
   const std::vector<SDL_Rect> parts =
-      drawn_ && !redraw && !overlay && !overlay_drawn_ ? damage() : std::vector<SDL_Rect>{};
+      drawn_ && !redraw && !whole ? damage() : std::vector<SDL_Rect>{};
+  overlay_look_ = overlay_look;
   last_look_ = now;
   drawn_ = true;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  ++draws_;
   elements_drawn_ = 0;
   if (!parts.empty()) {
     // Only small elements changed (a turning indicator, a fading hint): the rest of the screen
@@ -265,6 +270,12 @@ bool SceneRenderer::draw(const engine::Scene& scene, Clock::time_point deadline,
                                       static_cast<float>(part.w), static_cast<float>(part.h)});
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    // The views outside the parts are still on the screen: their pictures are kept.
+    for (const Drawn& d : now_) {
+      if (d.node->kind() != engine::NodeKind::View) continue;
+      auto it = videos_.find(dynamic_cast<const DesktopPlayer*>(d.node->player()));
+      if (it != videos_.end()) it->second.last_drawn = draws_;
+    }
     last_damage_ = {static_cast<int>(bound.x), static_cast<int>(bound.y), static_cast<int>(bound.w),
                     static_cast<int>(bound.h)};
     ++partial_draws_;
@@ -279,8 +290,16 @@ bool SceneRenderer::draw(const engine::Scene& scene, Clock::time_point deadline,
     ++full_draws_;
   }
   last_.swap(now_);
-  if (overlay) overlay_->draw(renderer_, text_);
-  overlay_drawn_ = overlay;
+  if (overlay_look != 0) overlay_->draw(renderer_, text_);
+  // A view's texture and scaled picture take megabytes; those of views no longer drawn go, so
+  // that memory follows the views on screen, not every player the scenes have shown.
+  for (auto it = videos_.begin(); it != videos_.end();) {
+    if (draws_ - it->second.last_drawn > kKeepUndrawnVideo) {
+      it = videos_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   return true;
 }
 
@@ -425,11 +444,15 @@ void SceneRenderer::draw_view(const engine::Node& n, SDL_FRect dst) {
   // The picture look() brought up to the player's time.
   const AVFrame* f = player->picture(Clock::now());
   if (f == nullptr) return;
-  // Scaled into the view, keeping the picture's shape.
+  // Scaled into the view, keeping the picture's shape as shown: a picture filmed turned (a
+  // phone's rotation metadata) is turned back upright.
+  const int rotation = player->rotation();
+  const bool turned = rotation == 90 || rotation == 270;
   double aspect = static_cast<double>(f->width) / f->height;
   if (f->sample_aspect_ratio.num > 0 && f->sample_aspect_ratio.den > 0) {
     aspect *= av_q2d(f->sample_aspect_ratio);
   }
+  if (turned) aspect = 1 / aspect;
   SDL_FRect at = dst;
   if (aspect > dst.w / dst.h) {
     at.h = static_cast<float>(dst.w / aspect);
@@ -438,12 +461,21 @@ void SceneRenderer::draw_view(const engine::Node& n, SDL_FRect dst) {
     at.w = static_cast<float>(dst.h * aspect);
     at.x += (dst.w - at.w) / 2;
   }
+  if (turned) {
+    // The picture before its turn, about the same centre.
+    at = {at.x + (at.w - at.h) / 2, at.y + (at.h - at.w) / 2, at.h, at.w};
+  }
   VideoTexture& vt = videos_[player];
+  vt.last_drawn = draws_;
   SDL_Texture* t = video_texture(vt, *f, player->picture_serial(), at);
   if (t == nullptr) return;
   tint(t, n.color());
   const SDL_Rect picture{0, 0, vt.w, vt.h};
-  SDL_RenderCopyF(renderer_, t, &picture, &at);
+  if (rotation == 0) {
+    SDL_RenderCopyF(renderer_, t, &picture, &at);
+  } else {
+    SDL_RenderCopyExF(renderer_, t, &picture, &at, rotation, nullptr, SDL_FLIP_NONE);
+  }
 }
 
 SDL_Texture* SceneRenderer::video_texture(VideoTexture& vt, const AVFrame& f, std::uint64_t serial,

@@ -32,9 +32,11 @@ class SceneRenderer {
   // still being decoded, after a seek) and draws the scene into the current target, unless it
   // would look exactly as the last time and redraw is false. Returns whether it drew.
   bool draw(const engine::Scene& scene, Clock::time_point deadline, bool redraw = true);
-  // The engine's feedback line, drawn over the scene while it shows (a frame with it shown or
-  // fading counts as changed); null for none.
+  // The engine's feedback line, drawn over the scene while it shows (a frame in which it appears,
+  // changes, fades or goes counts as changed); null for none.
   void set_overlay(Overlay* overlay) { overlay_ = overlay; }
+  // The views whose textures are kept (for tests).
+  size_t video_textures() const { return videos_.size(); }
   // Draws the scene into a logical-screen-sized picture and writes it as PNG.
   bool screenshot(const engine::Scene& scene, Clock::time_point deadline, const std::string& path,
                   std::string& error);
@@ -70,7 +72,11 @@ class SceneRenderer {
     SwsPtr scaler, converter;
     FramePtr scaled;
     int matrix = -1, full_range = -1;  // the colours the converter is set up for
+    std::uint64_t last_drawn = 0;      // the draw that last showed it
   };
+  // Draws a view's texture outlives its view: a view switched away and back within it (an
+  // angle's round) is drawn again at once.
+  static constexpr std::uint64_t kKeepUndrawnVideo = 120;
 
   // An element as it was drawn: what it looked like (a number that changes when any drawn
   // property does) and the part of the screen it may cover.
@@ -118,6 +124,7 @@ class SceneRenderer {
   std::map<const engine::Node*, TextTexture> texts_;
   std::map<const DesktopPlayer*, VideoTexture> videos_;
   long views_drawn_ = 0, views_late_ = 0;
+  std::uint64_t draws_ = 0;
   std::uint64_t last_look_ = 0;
   bool drawn_ = false;
   std::vector<Drawn> last_, now_;
@@ -125,7 +132,7 @@ class SceneRenderer {
   long full_draws_ = 0, partial_draws_ = 0, elements_drawn_ = 0;
   SDL_Rect last_damage_{};
   Overlay* overlay_ = nullptr;
-  bool overlay_drawn_ = false;  // the last picture has the overlay on it
+  std::uint64_t overlay_look_ = 0;  // the overlay's look on the last picture, 0 for none
 };
 
 }  // namespace mav::desktop

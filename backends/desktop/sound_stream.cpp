@@ -109,6 +109,9 @@ SoundStream::SoundStream(const std::string& path)
   if (r < 0 || swr_init(swr_.get()) < 0) {
     throw engine::LoadError(path + ": cannot convert the sound");
   }
+  av_channel_layout_copy(&in_layout_.l, &codec_->ch_layout);
+  in_format_ = codec_->sample_fmt;
+  in_rate_ = codec_->sample_rate;
 }
 
 void SoundStream::seek(double seconds) {
@@ -130,10 +133,39 @@ void SoundStream::seek(double seconds) {
   eof_ = false;
 }
 
+bool SoundStream::follow(const AVFrame& f) {
+  // A stream may change its layout from frame to frame (a damaged MPEG audio stream switches
+  // between mono and stereo); a frame converted as another layout would be read past its planes.
+  if (f.ch_layout.nb_channels <= 0 || f.sample_rate <= 0) return false;
+  if (av_channel_layout_compare(&f.ch_layout, &in_layout_.l) == 0 && f.format == in_format_ &&
+      f.sample_rate == in_rate_) {
+    return true;
+  }
+  Layout next;
+  if (av_channel_layout_copy(&next.l, &f.ch_layout) < 0) return false;
+  AVChannelLayout out_layout;
+  av_channel_layout_default(&out_layout, info_.channels);
+  SwrContext* raw = swr_.release();
+  const int r =
+      swr_alloc_set_opts2(&raw, &out_layout, AV_SAMPLE_FMT_S16, info_.rate, &next.l,
+                          static_cast<AVSampleFormat>(f.format), f.sample_rate, 0, nullptr);
+  swr_.reset(raw);
+  if (r < 0 || swr_init(swr_.get()) < 0) return false;
+  av_channel_layout_uninit(&in_layout_.l);
+  av_channel_layout_copy(&in_layout_.l, &next.l);
+  in_format_ = f.format;
+  in_rate_ = f.sample_rate;
+  return true;
+}
+
 bool SoundStream::decode_more() {
   const AVStream* st = in_.format()->streams[stream_];
   for (;;) {
     const int r = avcodec_receive_frame(codec_.get(), frame_.get());
+    if (r == 0 && !follow(*frame_)) {
+      av_frame_unref(frame_.get());  // a frame that cannot be converted is left out
+      continue;
+    }
     if (r == 0) {
       const int in_samples = frame_->nb_samples;
       const int room = swr_get_out_samples(swr_.get(), in_samples);

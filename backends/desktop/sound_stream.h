@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "backends/desktop/ffmpeg_handles.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
 #include "backends/desktop/media_input.h"
 
 namespace mav::desktop {
@@ -70,12 +74,24 @@ class SoundStream {
  private:
   // Decodes the next frame into pending_; false at the end.
   bool decode_more();
+  // Sets the converter up for the frame's layout, format and rate; false when it cannot be.
+  bool follow(const AVFrame& f);
+
+  struct Layout {
+    AVChannelLayout l{};
+    Layout() = default;
+    Layout(const Layout&) = delete;
+    Layout& operator=(const Layout&) = delete;
+    ~Layout() { av_channel_layout_uninit(&l); }
+  };
 
   SoundInfo info_;
   MediaInput in_;
   int stream_ = -1;
   CodecContextPtr codec_;
   SwrPtr swr_;
+  Layout in_layout_;  // what swr_ converts from
+  int in_format_ = -1, in_rate_ = 0;
   FramePtr frame_;
   PacketPtr packet_;
   std::vector<std::int16_t> pending_;  // interleaved, from pending_at_ on not yet handed out

@@ -208,6 +208,9 @@ SurfacePtr TextRenderer::render(const std::string& utf8, int size, int outline) 
   if (utf8.empty() || size <= 0) return nullptr;
   size = std::min(size, 512);
   outline = std::clamp(outline, 0, 16);
+  // Texts shrunk to fit ask for many sizes; the fonts open at them stay bounded. Dropped here,
+  // between texts, no font of this render is closed under it.
+  if (fonts_.size() >= kMaxOpenFonts) fonts_.clear();
   // Runs of characters that one font draws.
   struct Run {
     size_t font;

@@ -41,6 +41,9 @@ class TextRenderer {
   // fontconfig names for it, else the main one (its box).
   size_t font_for(char32_t c, int size);
 
+  // The fonts open at one size (and outline) each, at most (each keeps caches of its own).
+  static constexpr size_t kMaxOpenFonts = 48;
+
   using FontKey = std::tuple<size_t, int, int>;  // font, size, outline
   std::string missing_;                          // the pattern no installed font matched
   std::vector<std::string> paths_;               // the main font first, then the fallbacks used

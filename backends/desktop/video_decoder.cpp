@@ -311,7 +311,7 @@ bool VideoDecoder::seek_to(std::int64_t frame, bool burst) {
   const VideoInfo& info = source_->info;
   const double tb = av_q2d(info.time_base);
   const std::int64_t ts =
-      info.start_pts + static_cast<std::int64_t>(std::llround(frame / info.frame_rate / tb));
+      info.start_pts + static_cast<std::int64_t>(std::llround(info.time_of(frame) / tb));
   AVFormatContext* fmt = input_->format();
   // A stream without an index (MPEG-PS, MPEG-TS) is searched by its timestamps, and a search for
   // the first one can land a keyframe late: the start is the file's first byte.
@@ -350,6 +350,8 @@ void VideoDecoder::end_clip() {
   if (held >= source_->frame_count()) return;
   source_->decoded_frames = held;
   const VideoInfo& info = source_->info;
+  // A length that was only estimated (MPEG-PS, MPEG-TS) may well be a little long.
+  if (info.duration_estimated && read_error_ == 0 && highest_seen_ >= 0) return;
   note_ = info.path + ": ends after frame " + std::to_string(held) + " of the " +
           std::to_string(info.frame_count) + " its header gives (" +
           (read_error_ != 0 ? "cannot read on: " + av_error_text(read_error_)
@@ -362,8 +364,7 @@ std::int64_t VideoDecoder::index_of(const AVFrame* f) const {
       f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
   if (ts == AV_NOPTS_VALUE) return last_seen_ + 1;
   const VideoInfo& info = source_->info;
-  return std::llround(static_cast<double>(ts - info.start_pts) * av_q2d(info.time_base) *
-                      info.frame_rate);
+  return info.index_at(static_cast<double>(ts - info.start_pts) * av_q2d(info.time_base));
 }
 
 void VideoDecoder::feed() {

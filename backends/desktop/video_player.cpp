@@ -30,7 +30,10 @@ float DesktopPlayer::frame_rate() const {
   return s ? static_cast<float>(s->info.frame_rate) : 0.0f;
 }
 
-std::int64_t DesktopPlayer::frame() const { return clock_.frame(frame_rate(), frame_count()); }
+std::int64_t DesktopPlayer::frame() const {
+  const VideoSource* s = source();
+  return clock_.frame(frame_rate(), frame_count(), s ? s->info.frame_times.get() : nullptr);
+}
 
 void DesktopPlayer::set_clip(platform::MovieClip* clip) {
   // Only clips of this backend reach its players.

@@ -58,6 +58,8 @@ class DesktopPlayer final : public engine::EnginePlayer {
   void set_hidden(bool hidden);
   bool hidden() const { return hidden_; }
   const VideoDecoder& decoder() const { return decoder_; }
+  // Degrees clockwise its pictures are turned when shown.
+  int rotation() const { return clip_ ? clip_->source()->info.rotation : 0; }
   // Why the decoder stopped, if it did.
   std::string failure() const { return decoder_.failure(); }
 

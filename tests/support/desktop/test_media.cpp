@@ -90,20 +90,20 @@ struct OutputFree {
                            (err ? " (" + desktop::av_error_text(err) + ")" : ""));
 }
 
-// Mid grey with the frame code in its strip, in cells wide enough to survive any codec.
+// Mid grey with the frame code strip where the demo's clips carry it.
 void draw_code(AVFrame* f, std::int64_t index) {
   const int h = f->height, w = f->width;
   for (int y = 0; y < h; ++y) std::memset(f->data[0] + y * f->linesize[0], 96, w);
   for (int p = 1; p <= 2; ++p) {
     for (int y = 0; y < h / 2; ++y) std::memset(f->data[p] + y * f->linesize[p], 128, w / 2);
   }
-  using demo::FrameCode;
-  const std::uint32_t v = FrameCode::value(static_cast<std::uint32_t>(index), 1);
-  for (int k = 0; k < FrameCode::kCells; ++k) {
+  const std::uint32_t v = demo::FrameCode::value(static_cast<std::uint32_t>(index), 1);
+  for (int k = 0; k < demo::FrameCode::kCells; ++k) {
     const std::uint8_t y = (v >> k) & 1 ? 235 : 16;
-    const int left = FrameCode::cell_left(k, w), right = FrameCode::cell_left(k + 1, w);
-    for (int row = FrameCode::strip_top(h); row < FrameCode::strip_bottom(h); ++row)
-      std::memset(f->data[0] + row * f->linesize[0] + left, y, right - left);
+    const int x0 = demo::FrameCode::cell_left(k, w), x1 = demo::FrameCode::cell_left(k + 1, w);
+    for (int row = demo::FrameCode::strip_top(h); row < demo::FrameCode::strip_bottom(h); ++row) {
+      std::memset(f->data[0] + row * f->linesize[0] + x0, y, x1 - x0);
+    }
   }
 }
 
