@@ -132,9 +132,10 @@ int child_paused(const std::string& scene, double seconds) {
         phase = 2;
         phase_start = f;
       }
-    } else if (phase == 2 && f - phase_start == 30) {
+    } else if (phase == 2 && f - phase_start == 150) {
+      // Once the feedback line ("paused") has faded.
       cpu_at = cpu_seconds();
-    } else if (phase == 2 && f - phase_start == 30 + span) {
+    } else if (phase == 2 && f - phase_start == 150 + span) {
       paused_pct = 100 * (cpu_seconds() - cpu_at) / seconds;
       c.order_scene_number = 1;  // the room
       c.ChangeScene();
