@@ -107,7 +107,8 @@ std::vector<std::string> make_clips(const Settings& s) {
       std::vector<std::thread> makers;
       for (auto& [path, desc] : missing) {
         std::cout << "making " << path << "\n" << std::flush;
-        makers.emplace_back([path, desc] {
+        // Named copies: clang 14 cannot capture structured bindings.
+        makers.emplace_back([path = path, desc = desc] {
           demo::write_movie(path + ".part.mp4", desc);
           std::filesystem::rename(path + ".part.mp4", path);
         });
