@@ -238,6 +238,12 @@ int run(const Settings& s) {
       angles, s.width, s.height, s.fps, s.keyframe, s.view.c_str(), static_cast<long>(frames), late,
       inexact, worst_over, switches, switch_late, cpu, plain, plain > 0 ? cpu / plain : 0, peak,
       peak / static_cast<double>(angles), seek_ms);
+  // For bench/run's table.
+  std::printf(
+      "RESULT late_frames %ld\nRESULT inexact_frames %ld\nRESULT switch_late %ld\n"
+      "RESULT cpu_ratio %.3f\nRESULT mb_per_angle %.1f\nRESULT seek_ms %.0f\n",
+      late, inexact, switch_late, plain > 0 ? cpu / plain : 0, peak / static_cast<double>(angles),
+      seek_ms);
   return 0;
 }
 
