@@ -169,10 +169,11 @@ std::vector<std::string> make_clips(const Settings& s, double& making_peak) {
   for (int k = 0; k < 4; ++k) {
     const char angle = static_cast<char>('a' + k);
     char name[160];
-    std::snprintf(name, sizeof name, "%s/angle_%c_%dx%d_%g_%gs_textured%s_code2.mp4",
+    std::snprintf(name, sizeof name, "%s/angle_%c_%dx%d_%g_%gs_textured%s_code%d.mp4",
                   s.clips.c_str(), angle, s.width, s.height, s.fps, s.seconds,
-                  s.b_frames > 0 ? ("_b" + std::to_string(s.b_frames)).c_str() : "");
-    // ("code2": the frame code's second look; clips made before it are not read.)
+                  s.b_frames > 0 ? ("_b" + std::to_string(s.b_frames)).c_str() : "",
+                  static_cast<int>(demo::FrameCode::kStripTop * 1000));
+    // Named after where the frame code's strip sits: clips made for another place are not read.
     paths.emplace_back(name);
     if (std::filesystem::exists(name)) continue;
     demo::MovieDesc desc;
@@ -366,6 +367,7 @@ int run(const Settings& s) {
   double worst_over = 0;  // the most, in ms, that a frame went past the end of its 1/60 s
   std::int64_t worst_drift = 0;
   int worst_switch = 0, switches = 0, pending_switch = -1, first_pictures = 0;
+  std::vector<double> switch_frames;  // each switch's frames to the exact frame
   // Frames from the command until the new angle shows a picture of its own, whatever its frame.
   int worst_switch_picture = 0, pending_picture = -1;
   demo::FrameCode::Read seen;  // what the screen shows, as far as it was read
@@ -420,9 +422,11 @@ int run(const Settings& s) {
       }
       if (seen.tag == shown && seen.frame == players[static_cast<size_t>(shown)]->frame()) {
         worst_switch = std::max(worst_switch, pending_switch);
+        switch_frames.push_back(pending_switch);
         pending_switch = -1;
       } else if (++pending_switch > 60) {
         worst_switch = std::max(worst_switch, pending_switch);
+        switch_frames.push_back(pending_switch);
         pending_switch = -1;
       }
     }
@@ -514,8 +518,9 @@ int run(const Settings& s) {
   std::printf("first pictures of every player after %d frames\n", first_pictures);
   std::printf("largest drift in the set     %lld frames (%.4f s)\n",
               static_cast<long long>(worst_drift), static_cast<double>(worst_drift) / s.fps);
-  std::printf("angle switch                 new picture after %d frames (worst of %d)\n",
-              worst_switch, switches);
+  std::printf(
+      "angle switch                 new picture after %d frames (worst of %d; median %.1f)\n",
+      worst_switch, switches, median(switch_frames));
   std::printf("                             a picture of the new angle after %d frames\n",
               worst_switch_picture);
   std::printf("CPU seconds, playback        %.3f (frame loop and drawing %.3f, decoders %.3f)\n",
@@ -561,11 +566,12 @@ int run(const Settings& s) {
   // For bench/run's table; the CPU of a set against one angle's plain decode at its rate.
   std::printf(
       "RESULT cpu_one_angle %.3f\nRESULT cpu_ratio %.3f\nRESULT switch_picture %d\n"
-      "RESULT switch_exact %d\nRESULT late_frames %ld\nRESULT drift %lld\n"
+      "RESULT switch_exact %d\nRESULT switch_exact_median %.1f\nRESULT late_frames %ld\nRESULT "
+      "drift %lld\n"
       "RESULT peak_mb %.1f\nRESULT seek_shown_ms %.1f\nRESULT seek_set_ms %.1f\n",
       paced.ratio(cpu_play) * 4, paced.ratio(cpu_play), worst_switch_picture, worst_switch,
-      late_frames, static_cast<long long>(worst_drift), peak, median(seek_shown_ms),
-      median(seek_set_ms));
+      median(switch_frames), late_frames, static_cast<long long>(worst_drift), peak,
+      median(seek_shown_ms), median(seek_set_ms));
   if (making_peak > 0) {
     std::printf("peak memory, making clips    %.1f MB (a process of its own)\n", making_peak);
   }
