@@ -114,15 +114,11 @@ bool SceneRenderer::draw(const engine::Scene& scene, Clock::time_point deadline,
   }
   if (overlay) overlay_->draw(renderer_, text_);
   overlay_drawn_ = overlay;
-  // A view's texture and scaled picture take megabytes; those of views no longer drawn go, so
-  // that memory follows the views on screen, not every player the scenes have shown.
-  for (auto it = videos_.begin(); it != videos_.end();) {
-    if (draws_ - it->second.last_drawn > kKeepUndrawnVideo) {
-      it = videos_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  // A view's texture and scaled picture take megabytes, a text's (a subtitle line) hundreds of
+  // kilobytes; those no longer drawn go, so that memory follows what is on screen, not all that
+  // the scenes have shown.
+  forget_undrawn(videos_);
+  forget_undrawn(texts_);
   return true;
 }
 
@@ -202,6 +198,7 @@ void SceneRenderer::draw_node(const engine::Node& n) {
 void SceneRenderer::draw_text(const engine::Node& n, SDL_FRect dst) {
   const int size = std::max(1, static_cast<int>(std::lround(n.font_size())));
   TextTexture& tt = texts_[&n];
+  tt.last_drawn = draws_;
   if (!tt.made || tt.text != n.text() || tt.size != size || tt.outline != n.outline()) {
     // Made again only when the text, its size or its outline changes; colour is a tint (the
     // outline stays dark under it).
