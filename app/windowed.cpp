@@ -9,6 +9,7 @@ int run_windowed(const Options& options) {
   d.scene = options.scene;
   d.script = options.script;
   d.store = options.store;
+  d.light_hidden_angles = options.light_hidden_angles;
   d.verbose = options.verbose;
   return desktop::run_desktop(d);
 }

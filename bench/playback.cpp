@@ -7,7 +7,7 @@
 // after it.
 //
 // Usage: playback [--frames N] [--size WxH] [--fps F] [--seconds S] [--clips DIR] [--draw off]
-//                 [--keep-cores-busy]
+//                 [--b-frames N] [--hidden-angles exact|light] [--seeks N] [--keep-cores-busy]
 
 #include <sched.h>
 #include <signal.h>
@@ -56,6 +56,9 @@ struct Settings {
   std::string clips = "bench-clips";
   bool draw = true;  // false: the players and decoders only, for the pipeline's own cost
   bool keep_cores_busy = false;
+  int b_frames = 0;    // B-frames between references in the clips made
+  int seeks = 12;      // seeks timed after the playback
+  bool light = false;  // --hidden-angles light: hidden angles decode keyframes only
 };
 
 // One process per core this bench may run on, spinning at the lowest priority there is: it runs
@@ -166,8 +169,10 @@ std::vector<std::string> make_clips(const Settings& s, double& making_peak) {
   for (int k = 0; k < 4; ++k) {
     const char angle = static_cast<char>('a' + k);
     char name[160];
-    std::snprintf(name, sizeof name, "%s/angle_%c_%dx%d_%g_%gs_textured.mp4", s.clips.c_str(),
-                  angle, s.width, s.height, s.fps, s.seconds);
+    std::snprintf(name, sizeof name, "%s/angle_%c_%dx%d_%g_%gs_textured%s_code2.mp4",
+                  s.clips.c_str(), angle, s.width, s.height, s.fps, s.seconds,
+                  s.b_frames > 0 ? ("_b" + std::to_string(s.b_frames)).c_str() : "");
+    // ("code2": the frame code's second look; clips made before it are not read.)
     paths.emplace_back(name);
     if (std::filesystem::exists(name)) continue;
     demo::MovieDesc desc;
@@ -182,6 +187,7 @@ std::vector<std::string> make_clips(const Settings& s, double& making_peak) {
     desc.preset = "veryfast";
     desc.crf = 20;
     desc.texture = 10;
+    desc.b_frames = s.b_frames;
     missing.push_back(desc);
     missing_paths.push_back(paths.back());
   }
@@ -336,11 +342,13 @@ int run(const Settings& s) {
     players.push_back(player.get());
     player->set_clip(movie_clips.back().get());
     player->set_looping(true);
+    player->set_light_when_hidden(s.light);
     scene.add_player("mPlayer_" + letter, std::move(player));
     engine::Node& v = scene.add_node("RawImage_" + letter, engine::NodeKind::View, nullptr);
     v.set_size({1080, 1080});
     v.set_player(players.back());
     v.set_enabled(k == 0);
+    if (!s.draw) players.back()->set_hidden(k != 0);
     views.push_back(&v);
   }
   // The set starts once every player has its first picture, as a scene change waits for it.
@@ -351,13 +359,15 @@ int run(const Settings& s) {
   // The frame loop asks for short slices, as the viewer's does.
   desktop::ask_for_short_slices();
 
-  const int switch_every = 120;
+  const int switch_every = 137;
   int shown = 0;
   long presented = 0, late_frames = 0;
   int first_late = -1;
   double worst_over = 0;  // the most, in ms, that a frame went past the end of its 1/60 s
   std::int64_t worst_drift = 0;
   int worst_switch = 0, switches = 0, pending_switch = -1, first_pictures = 0;
+  // Frames from the command until the new angle shows a picture of its own, whatever its frame.
+  int worst_switch_picture = 0, pending_picture = -1;
   demo::FrameCode::Read seen;  // what the screen shows, as far as it was read
   const double cpu_start = cpu_seconds();
   const double loop_start = cpu_seconds(RUSAGE_THREAD);
@@ -380,7 +390,12 @@ int run(const Settings& s) {
       views[static_cast<size_t>(shown)]->set_enabled(false);
       shown = (shown + 1) % 4;
       views[static_cast<size_t>(shown)]->set_enabled(true);
+      // Without drawing no renderer tells the players which of them is shown.
+      if (!s.draw) {
+        for (int k = 0; k < 4; ++k) players[static_cast<size_t>(k)]->set_hidden(k != shown);
+      }
       pending_switch = 0;
+      pending_picture = 0;
       ++switches;
     }
     bool drew = false;
@@ -396,6 +411,12 @@ int run(const Settings& s) {
         seen = read_picture(*players[static_cast<size_t>(shown)]);
       } else if (drew) {
         seen = read_screen(window.renderer(), views[0]->rect(), s.width, s.height);
+      }
+      if (pending_picture >= 0 && seen.tag == shown) {
+        worst_switch_picture = std::max(worst_switch_picture, pending_picture);
+        pending_picture = -1;
+      } else if (pending_picture >= 0) {
+        ++pending_picture;
       }
       if (seen.tag == shown && seen.frame == players[static_cast<size_t>(shown)]->frame()) {
         worst_switch = std::max(worst_switch, pending_switch);
@@ -436,6 +457,40 @@ int run(const Settings& s) {
   const double cpu_loop = cpu_seconds(RUSAGE_THREAD) - loop_start;
   const double peak = peak_megabytes();
 
+  // Seek-bar clicks: every player of the set to a time far from the last, the shown angle
+  // first, as the controller moves them; timed until the shown angle hands out the exact frame
+  // for the time (read from its frame code), and until every angle does.
+  std::vector<double> seek_shown_ms, seek_set_ms;
+  const double length = static_cast<double>(players[0]->frame_count()) / s.fps;
+  for (int k = 0; k < s.seeks; ++k) {
+    const double to = std::fmod(0.37 * length + k * 0.53 * length, length * 0.9) + 0.2;
+    const auto start = Clock::now();
+    players[static_cast<size_t>(shown)]->set_time(to);
+    for (int a = 0; a < 4; ++a) {
+      if (a != shown) players[static_cast<size_t>(a)]->set_time(to);
+    }
+    std::vector<bool> exact(4, false);
+    int left = 4;
+    while (left > 0 && Clock::now() - start < std::chrono::seconds(3)) {
+      for (int a = 0; a < 4; ++a) {
+        if (exact[static_cast<size_t>(a)]) continue;
+        auto& p = *players[static_cast<size_t>(a)];
+        p.picture(Clock::now() + std::chrono::milliseconds(1));
+        if (read_picture(p).frame != p.frame()) continue;
+        exact[static_cast<size_t>(a)] = true;
+        --left;
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (a == shown) seek_shown_ms.push_back(ms);
+        if (left == 0) seek_set_ms.push_back(ms);
+      }
+    }
+  }
+  auto median = [](std::vector<double> v) {
+    if (v.empty()) return -1.0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  };
+
   flat.after = plain_decode_all(clips, frames_each);
   paced.after = plain_decode_all(clips, frames_each, s.fps);
 
@@ -461,6 +516,8 @@ int run(const Settings& s) {
               static_cast<long long>(worst_drift), static_cast<double>(worst_drift) / s.fps);
   std::printf("angle switch                 new picture after %d frames (worst of %d)\n",
               worst_switch, switches);
+  std::printf("                             a picture of the new angle after %d frames\n",
+              worst_switch_picture);
   std::printf("CPU seconds, playback        %.3f (frame loop and drawing %.3f, decoders %.3f)\n",
               cpu_play, cpu_loop, cpu_play - cpu_loop);
   std::printf(
@@ -480,6 +537,35 @@ int run(const Settings& s) {
         std::max(paced.differ(), flat.differ()) * 100);
   }
   std::printf("peak memory                  %.1f MB (target under 400)\n", peak);
+  if (s.light) {
+    desktop::VideoDecoder::Counts sum;
+    for (auto* p : players) {
+      const auto c = p->decoder().counts();
+      sum.light_keyframes += c.light_keyframes;
+      sum.light_others += c.light_others;
+      sum.burst_frames += c.burst_frames;
+    }
+    std::printf(
+        "hidden angles                %ld keyframes and %ld other frames decoded hidden, "
+        "%ld frames in bursts\n",
+        sum.light_keyframes, sum.light_others, sum.burst_frames);
+  }
+  std::printf(
+      "seek to the exact frame      shown angle %.1f ms median (worst %.1f), every angle "
+      "%.1f ms (worst %.1f), %zu of %d seeks\n",
+      median(seek_shown_ms),
+      seek_shown_ms.empty() ? -1 : *std::max_element(seek_shown_ms.begin(), seek_shown_ms.end()),
+      median(seek_set_ms),
+      seek_set_ms.empty() ? -1 : *std::max_element(seek_set_ms.begin(), seek_set_ms.end()),
+      seek_set_ms.size(), s.seeks);
+  // For bench/run's table; the CPU of a set against one angle's plain decode at its rate.
+  std::printf(
+      "RESULT cpu_one_angle %.3f\nRESULT cpu_ratio %.3f\nRESULT switch_picture %d\n"
+      "RESULT switch_exact %d\nRESULT late_frames %ld\nRESULT drift %lld\n"
+      "RESULT peak_mb %.1f\nRESULT seek_shown_ms %.1f\nRESULT seek_set_ms %.1f\n",
+      paced.ratio(cpu_play) * 4, paced.ratio(cpu_play), worst_switch_picture, worst_switch,
+      late_frames, static_cast<long long>(worst_drift), peak, median(seek_shown_ms),
+      median(seek_set_ms));
   if (making_peak > 0) {
     std::printf("peak memory, making clips    %.1f MB (a process of its own)\n", making_peak);
   }
@@ -493,7 +579,8 @@ int main(int argc, char** argv) {
   Settings s;
   auto usage = [] {
     std::cerr << "usage: playback [--frames N] [--size WxH] [--fps F] [--seconds S] [--clips DIR] "
-                 "[--draw off] [--keep-cores-busy]\n";
+                 "[--draw off] [--b-frames N] [--hidden-angles exact|light] [--seeks N] "
+                 "[--keep-cores-busy]\n";
     return 2;
   };
   for (int k = 1; k < argc; ++k) {
@@ -515,6 +602,12 @@ int main(int argc, char** argv) {
       s.clips = v;
     } else if (opt == "--draw") {
       s.draw = v != "off";
+    } else if (opt == "--hidden-angles" && (v == "light" || v == "exact")) {
+      s.light = v == "light";
+    } else if (opt == "--b-frames") {
+      s.b_frames = std::max(0, std::atoi(v.c_str()));
+    } else if (opt == "--seeks") {
+      s.seeks = std::max(0, std::atoi(v.c_str()));
     } else {
       return usage();
     }

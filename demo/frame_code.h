@@ -15,10 +15,12 @@ struct FrameCode {
   static constexpr int kCells = kFrameBits + kTagBits;
 
   // The time-code box, and the strip inside it, as fractions of the width and height.
+  // The box lies under the line of feedback that the viewer shows at the top of the picture, so
+  // that the strip stays readable while that line is up.
   static constexpr double kBoxLeft = 0.03, kBoxRight = 0.37;
-  static constexpr double kBoxTop = 0.03, kBoxBottom = 0.135;
+  static constexpr double kBoxTop = 0.115, kBoxBottom = 0.195;
   static constexpr double kStripLeft = 0.05, kCellWidth = 0.015;
-  static constexpr double kStripTop = 0.1, kStripBottom = 0.12;
+  static constexpr double kStripTop = 0.163, kStripBottom = 0.183;
 
   // Pixel edges of cell k (left inclusive, right exclusive) and of the strip.
   static int cell_left(int k, int width) { return edge((kStripLeft + k * kCellWidth) * width); }

@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     desc.background = demo::colour_for(name);
     const auto frames = demo::movie_frame_count(desc.length, desc.frame_rate);
     jobs.push_back({clip["file"].get<std::string>(),
-                    "movie5|" + name + "|" + fmt(desc.length) + "|" + fmt(desc.frame_rate) + "|" +
+                    "movie7|" + name + "|" + fmt(desc.length) + "|" + fmt(desc.frame_rate) + "|" +
                         std::to_string(size) + "|" + std::to_string(desc.tag),
                     fmt(desc.length) + " s, " + std::to_string(frames) + " frames",
                     [desc](const std::string& path) { demo::write_movie(path, desc); }});

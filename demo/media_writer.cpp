@@ -142,7 +142,7 @@ void draw_frame(AVFrame* f, const MovieDesc& desc, std::int64_t index, std::int6
 
   const int margin = w / 20;
   const int max_w = w - 2 * margin;
-  int y = static_cast<int>(h * 0.21);
+  int y = static_cast<int>(h * 0.24);
   if (desc.logo) {
     // The logo: the name large, a line under it.
     const int big = std::max(1, side / 14);
@@ -167,7 +167,7 @@ void draw_frame(AVFrame* f, const MovieDesc& desc, std::int64_t index, std::int6
   std::snprintf(time_code, sizeof time_code, "%02lld:%02lld:%02lld", secs / 60, secs % 60,
                 static_cast<long long>(index % fps));
   const int code_w = FrameCode::cell_left(FrameCode::kCells, w) - FrameCode::cell_left(0, w);
-  canvas.text(time_code, FrameCode::cell_left(0, w) + code_w / 2, by + h / 72, code_w,
+  canvas.text(time_code, FrameCode::cell_left(0, w) + code_w / 2, by + h / 120, code_w,
               std::max(1, side / 180), white);
   const int st = FrameCode::strip_top(h), sb = FrameCode::strip_bottom(h);
   const std::uint32_t code =
@@ -261,7 +261,7 @@ void write_movie(const std::string& path, const MovieDesc& desc) {
   enc->gop_size = desc.keyframe_interval > 0
                       ? desc.keyframe_interval
                       : std::max(1, static_cast<int>(std::lround(desc.frame_rate)));
-  enc->max_b_frames = 0;
+  enc->max_b_frames = desc.b_frames;
   enc->thread_count = 1;
   if (out->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   AVDictionary* opts = nullptr;
@@ -269,7 +269,8 @@ void write_movie(const std::string& path, const MovieDesc& desc) {
     av_dict_set(&opts, "preset", desc.preset.c_str(), 0);
     av_dict_set(&opts, "crf", std::to_string(desc.crf).c_str(), 0);
     // Keyframes exactly every gop_size frames keep seeking cheap and predictable.
-    av_dict_set(&opts, "x264-params", "scenecut=0:bframes=0", 0);
+    const std::string params = "scenecut=0:bframes=" + std::to_string(desc.b_frames);
+    av_dict_set(&opts, "x264-params", params.c_str(), 0);
   } else {
     enc->bit_rate = static_cast<int64_t>(desc.width) * desc.height * 4;
   }

@@ -30,6 +30,8 @@ struct MovieDesc {
   // Texture over the background, as camera footage has: a grain field that pans, and a little
   // noise of each frame's own. 0 keeps the background flat (the demo's clips).
   int texture = 0;
+  // B-frames between references (as many cameras record); 0 makes every P frame a reference.
+  int b_frames = 0;
 };
 
 // Writes an MP4 file with its index at the front (so that a truncated file still opens).

@@ -146,8 +146,10 @@ void draw(AVFrame* f, const std::string& label, Rgb background, int tag, std::in
   char frame_line[32], time_line[32];
   std::snprintf(frame_line, sizeof frame_line, "F %lld", static_cast<long long>(index));
   std::snprintf(time_line, sizeof time_line, "T %.3f", static_cast<double>(index) / fps);
-  int y = sh + h / 12;
-  y += text(f, label, y, w * 9 / 10, h * 2 / 5, white) + h / 12;
+  // Narrow gaps: the strip sits low enough in the picture that wider ones push the time line
+  // out of it.
+  int y = sh + h / 24;
+  y += text(f, label, y, w * 9 / 10, h * 2 / 5, white) + h / 24;
   y += text(f, frame_line, y, w * 7 / 10, h / 7, white) + h / 24;
   text(f, time_line, y, w * 7 / 10, h / 9, white);
 }

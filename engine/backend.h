@@ -4,7 +4,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "engine/player_clock.h"
 #include "platform/media.h"
 #include "platform/services.h"
 
@@ -21,6 +23,13 @@ struct MovieClipDesc {
   std::string file;  // resolved path, empty when the scene gives none
   std::optional<double> length;
   std::optional<float> frame_rate;
+  // The file's video stream to play; none: the best one.
+  std::optional<int> stream = std::nullopt;
+  // Degrees clockwise the picture is turned when shown (a phone's rotation metadata).
+  int rotation = 0;
+  // Each frame's time, where the frames do not come at a constant rate; then frame_rate is
+  // their average.
+  FrameTimes frame_times = nullptr;
 };
 
 struct SoundClipDesc {
@@ -47,6 +56,14 @@ class EngineSound : public platform::SoundSource {
   virtual void advance(float seconds) = 0;
 };
 
+// A media file found unusable after the scene loaded, by a backend that opens files in the
+// background.
+struct MediaProblem {
+  std::string kind;  // the scene file's section: "sound_clips"
+  std::string name;
+  std::string message;  // names the file
+};
+
 // What differs between the simulated and the desktop engine.
 class Backend {
  public:
@@ -62,6 +79,9 @@ class Backend {
   virtual std::unique_ptr<EngineSound> make_sound_source() = 0;
   virtual platform::AudioListener& listener() = 0;
   virtual platform::Screen& screen() = 0;
+  // Waits for the media still being opened since the scene loaded and returns what was wrong
+  // with them; a scene with such a problem must not run on.
+  virtual std::vector<MediaProblem> finish_loading() { return {}; }
 };
 
 }  // namespace mav::engine

@@ -26,4 +26,8 @@ std::optional<Script> load_script_file(const std::string& path, std::ostream& er
 std::unique_ptr<LoadedScene> load_scene_reporting(const std::string& path, Backend& backend,
                                                   std::ostream& err);
 
+// Waits for the media the backend still opens; false after printing every problem found, in the
+// loader's words, and the summary to err.
+bool finish_loading_reporting(const std::string& path, Backend& backend, std::ostream& err);
+
 }  // namespace mav::engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace mav::engine {
 
@@ -23,6 +24,10 @@ struct PlaybackStatus {
   double frame_time = 0;
   // Counts the erasures of the store, so that a change shows that one happened.
   std::uint64_t erasures = 0;
+  // A line the controller words itself for its latest action (a seek, a step, a view), and a
+  // count that changes with each, so that the same line twice shows twice.
+  std::string note = {};
+  std::uint64_t notes = 0;
 
   static constexpr int kNoScene = -1;
 };

@@ -39,9 +39,12 @@ void PlayerClock::reach_end(double length) {
   }
 }
 
-std::int64_t PlayerClock::frame(float frame_rate, std::uint64_t frame_count) const {
+std::int64_t PlayerClock::frame(float frame_rate, std::uint64_t frame_count,
+                                const std::vector<double>* times) const {
   if (frame_count == 0) return 0;
-  const auto f = static_cast<std::int64_t>(std::floor(time_ * frame_rate));
+  const auto f = times != nullptr && !times->empty()
+                     ? std::upper_bound(times->begin(), times->end(), time_) - times->begin() - 1
+                     : static_cast<std::int64_t>(std::floor(time_ * frame_rate));
   return std::clamp<std::int64_t>(f, 0, static_cast<std::int64_t>(frame_count) - 1);
 }
 

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "platform/media.h"
 
 namespace mav::engine {
+
+// Each frame's time from the clip's first frame, ascending, for a clip whose frames do not come
+// at a constant rate (a phone's footage); null where frame i is at i / frame rate.
+using FrameTimes = std::shared_ptr<const std::vector<double>>;
 
 // A video player's time on the engine's frame clock, the same in every backend: it moves only
 // while playing, wraps at the clip's end when looping and otherwise stops there. Lengths are the
@@ -29,8 +34,10 @@ class PlayerClock {
   bool advance(double seconds, double length);
   // The end, now: 0 when looping, else the end, stopped.
   void reach_end(double length);
-  // The index of the frame for the time, within the clip's frames.
-  std::int64_t frame(float frame_rate, std::uint64_t frame_count) const;
+  // The index of the frame for the time, within the clip's frames: the one with the greatest
+  // time at or before it.
+  std::int64_t frame(float frame_rate, std::uint64_t frame_count,
+                     const std::vector<double>* times = nullptr) const;
 
  private:
   bool playing_ = false;

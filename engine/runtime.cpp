@@ -1,12 +1,20 @@
 #include "engine/runtime.h"
 
-#include "controller/playback_status.h"
+#include "controller/production_controller.h"
 #include "engine/playback_time.h"
 
 namespace mav::engine {
 
 Runtime::Runtime(Backend& backend, std::unique_ptr<Scene> scene, MemoryStore& store,
                  platform::Log& log)
+    : Runtime(backend, std::move(scene), store, log, [this](platform::Services& services) {
+        auto production = std::make_unique<ProductionController>(services);
+        production_ = &production->script();
+        return production;
+      }) {}
+
+Runtime::Runtime(Backend& backend, std::unique_ptr<Scene> scene, MemoryStore& store,
+                 platform::Log& log, const ControllerFactory& make_controller)
     : backend_(backend),
       scene_(std::move(scene)),
       store_(store),
@@ -16,7 +24,7 @@ Runtime::Runtime(Backend& backend, std::unique_ptr<Scene> scene, MemoryStore& st
   for (const auto& s : scene_->sound_sources()) channels.push_back(s.get());
   services_ = std::make_unique<platform::Services>(platform::Services{
       input_, screen_, clock_, log, backend.listener(), store_, *scene_, *scene_, channels});
-  controller_ = std::make_unique<NewBehaviourScript>(*services_);
+  controller_ = make_controller(*services_);
   for (Node* n : scene_->draw_order()) {
     if (n->text_source() != TextSource::Fixed) time_texts_.push_back(n);
   }
@@ -24,8 +32,8 @@ Runtime::Runtime(Backend& backend, std::unique_ptr<Scene> scene, MemoryStore& st
 
 void Runtime::show_playback_time(const platform::MoviePlayer* before, double time_before,
                                  float dt) {
-  const platform::MoviePlayer* p = controller_->main_player();
-  const NewBehaviourScript& c = *controller_;
+  const platform::MoviePlayer* p = production_->main_player();
+  const NewBehaviourScript& c = *production_;
   // In the room the bar follows the opening's player, which is not what the room shows.
   const bool has_clip = p != nullptr && p->frame_count() > 0 && p->frame_rate() > 0;
   const std::string time =
@@ -45,7 +53,7 @@ void Runtime::show_playback_time(const platform::MoviePlayer* before, double tim
 void Runtime::start() {
   if (started_) return;
   started_ = true;
-  controller_->Start();
+  controller_->start();
 }
 
 void Runtime::frame(float dt) {
@@ -66,17 +74,20 @@ void Runtime::frame(float dt) {
   events.swap(wheel_events_);
   for (float v : events) {
     input_.set_wheel(v);
-    controller_->OnGUI();
+    controller_->on_gui();
   }
   input_.set_wheel(0);
 
-  const platform::MoviePlayer* main = controller_->main_player();
+  // The scene's texts that show the playback time follow the production's main player; another
+  // controller shows its own time.
+  const bool show_time = production_ != nullptr && !time_texts_.empty();
+  const platform::MoviePlayer* main = show_time ? production_->main_player() : nullptr;
   const double main_time = main != nullptr ? main->time() : 0;
-  controller_->Update();
+  controller_->update();
   // The speed is over a steadied frame time, so that a window's uneven frames do not make its
   // figure flicker; a run at a fixed frame time shows the exact figure.
   mean_frame_time_ = frames_ == 1 ? dt : 0.9f * mean_frame_time_ + 0.1f * dt;
-  if (!time_texts_.empty()) show_playback_time(main, main_time, mean_frame_time_);
+  if (show_time) show_playback_time(main, main_time, mean_frame_time_);
 
   for (Node* n : scene_->draw_order()) {
     if (n->components().empty() || !n->active_in_hierarchy()) continue;
@@ -96,6 +107,14 @@ void Runtime::viewer_key(ViewerKey key, bool down) {
     return;
   }
   if (as) return;  // already down
+  if (production_ == nullptr) {
+    // Another controller reads them as keys of its own, and decides what they do.
+    static constexpr platform::Key kAs[] = {platform::Key::Space, platform::Key::Q,
+                                            platform::Key::Escape};
+    as = kAs[static_cast<size_t>(key)];
+    input_.key_event(*as, true);
+    return;
+  }
   // Each stands for a scene key, so that it runs through the same command with the same
   // debounce; what Escape stands for is decided when it goes down.
   switch (key) {
@@ -120,7 +139,7 @@ void Runtime::viewer_key(ViewerKey key, bool down) {
 }
 
 PlaybackStatus Runtime::status() const {
-  PlaybackStatus s = playback_status(*controller_);
+  PlaybackStatus s = controller_->playback_status();
   s.full_screen = screen_.full_screen();
   s.frame_time = clock_.delta_time();
   s.erasures = store_.erasures();

@@ -10,6 +10,7 @@
 
 #include "controller/new_behaviour_script.h"
 #include "engine/backend.h"
+#include "engine/controller.h"
 #include "engine/input_state.h"
 #include "engine/playback_status.h"
 #include "engine/pointer_dispatch.h"
@@ -67,11 +68,13 @@ class RecordingScreen final : public platform::Screen {
 };
 
 // The viewer's own keys, beside the scene's: read by the letter they carry, not by position.
-// Space pauses and resumes as S does; Q (and Ctrl+Q) quits; Escape leaves full screen as F
-// does, else closes the open settings panel as C does, else quits.
+// For the production, Space pauses and resumes as S does; Q (and Ctrl+Q) quits; Escape leaves
+// full screen as F does, else closes the open settings panel as C does, else quits. Another
+// controller reads them as the keys Space, Q and Escape.
 enum class ViewerKey { Space, Quit, Escape };
 
-// Hosts one scene and its controller, and runs the frame loop. Each frame, in this order:
+// Hosts one scene and the controller that drives it, and runs the frame loop. Each frame, in this
+// order:
 //   1. the clock and the players advance (end-of-clip notifications are delivered here), then
 //      the sound channels;
 //   2. the frame's GUI events (the wheel) go to the controller's GUI handler;
@@ -80,10 +83,21 @@ enum class ViewerKey { Space, Quit, Escape };
 // Pointer events are dispatched as they arrive, between frames.
 class Runtime {
  public:
+  // Makes the hosted controller from the services the engine offers it.
+  using ControllerFactory = std::function<std::unique_ptr<Controller>(platform::Services&)>;
+
+  // Hosts the production's controller.
   Runtime(Backend& backend, std::unique_ptr<Scene> scene, MemoryStore& store, platform::Log& log);
+  // Hosts the controller the factory makes.
+  Runtime(Backend& backend, std::unique_ptr<Scene> scene, MemoryStore& store, platform::Log& log,
+          const ControllerFactory& make_controller);
 
   Scene& scene() { return *scene_; }
-  NewBehaviourScript& controller() { return *controller_; }
+  Controller& hosted() { return *controller_; }
+  const Controller& hosted() const { return *controller_; }
+  // The production's controller; only for a runtime that hosts it.
+  NewBehaviourScript& controller() { return *production_; }
+  bool hosts_production() const { return production_ != nullptr; }
   InputState& input() { return input_; }
   PointerDispatch& pointer() { return pointer_; }
   RecordingScreen& screen() { return screen_; }
@@ -104,8 +118,9 @@ class Runtime {
   // A viewer key went down or up, as a backend or a script delivers it; it takes effect in the
   // next frame, as the scene's keys do.
   void viewer_key(ViewerKey key, bool down);
-  // Whether a viewer key asked to quit; the host then ends the run as a closed window does.
-  bool quit_requested() const { return quit_requested_; }
+  // Whether a viewer key (or the hosted controller) asked to quit; the host then ends the run as
+  // a closed window does.
+  bool quit_requested() const { return quit_requested_ || controller_->quit_requested(); }
   // The playback as the on-screen feedback shows it.
   PlaybackStatus status() const;
 
@@ -123,7 +138,8 @@ class Runtime {
   RecordingScreen screen_;
   PointerDispatch pointer_;
   std::unique_ptr<platform::Services> services_;
-  std::unique_ptr<NewBehaviourScript> controller_;
+  std::unique_ptr<Controller> controller_;
+  NewBehaviourScript* production_ = nullptr;
   std::vector<float> wheel_events_;
   std::vector<Node*> time_texts_;  // the texts that show the playback time or speed
   bool started_ = false;

@@ -120,7 +120,8 @@ class Reader {
     }
     read_map(doc, "movie_clips", [&](const std::string& name, const json& v, const std::string& p) {
       allow(v, p, {"file", "length", "frame_rate"});
-      MovieClipDesc desc{name, "", std::nullopt, std::nullopt};
+      MovieClipDesc desc;
+      desc.name = name;
       if (v.contains("file")) {
         if (auto f = string_at(v["file"], p + "/file")) desc.file = file_at(*f, p + "/file", true);
       } else if (needs_files_) {

@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "controller/registry.h"
 #include "decor/axis_rotator.h"
 #include "engine/runtime.h"
 
@@ -49,14 +48,45 @@ std::optional<long long> to_integer(const std::string& s) {
   return v;
 }
 
+// Keys by the names scripts give them; Space, Q and Escape are the viewer's (below).
+const std::map<std::string_view, platform::Key>& key_names() {
+  using platform::Key;
+  static const std::map<std::string_view, Key> keys = {{"D", Key::D},
+                                                       {"A", Key::A},
+                                                       {"W", Key::W},
+                                                       {"S", Key::S},
+                                                       {"C", Key::C},
+                                                       {"F", Key::F},
+                                                       {"P", Key::P},
+                                                       {"Right", Key::Right},
+                                                       {"Left", Key::Left},
+                                                       {"Up", Key::Up},
+                                                       {"Down", Key::Down},
+                                                       {"M", Key::M},
+                                                       {"Tab", Key::Tab},
+                                                       {"1", Key::Num1},
+                                                       {"2", Key::Num2},
+                                                       {"3", Key::Num3},
+                                                       {"4", Key::Num4},
+                                                       {"5", Key::Num5},
+                                                       {"6", Key::Num6},
+                                                       {"7", Key::Num7},
+                                                       {"8", Key::Num8},
+                                                       {"9", Key::Num9},
+                                                       {"Comma", Key::Comma},
+                                                       {"Period", Key::Period},
+                                                       {"Home", Key::Home},
+                                                       {"End", Key::End},
+                                                       {"PageUp", Key::PageUp},
+                                                       {"PageDown", Key::PageDown},
+                                                       {"LeftBracket", Key::LeftBracket},
+                                                       {"RightBracket", Key::RightBracket}};
+  return keys;
+}
+
 std::optional<platform::Key> to_key(std::string_view s) {
-  static const std::map<std::string_view, platform::Key> keys = {
-      {"D", platform::Key::D},   {"A", platform::Key::A},         {"W", platform::Key::W},
-      {"S", platform::Key::S},   {"C", platform::Key::C},         {"F", platform::Key::F},
-      {"P", platform::Key::P},   {"Right", platform::Key::Right}, {"Left", platform::Key::Left},
-      {"Up", platform::Key::Up}, {"Down", platform::Key::Down}};
-  auto it = keys.find(s);
-  if (it == keys.end()) return std::nullopt;
+  auto it = key_names().find(s);
+  if (it == key_names().end()) return std::nullopt;
   return it->second;
 }
 
@@ -143,9 +173,7 @@ std::string check_args(const ScriptCommand& c) {
   }
   if (c.verb == "key") {
     if (a[0] != "down" && a[0] != "up") return "key down K or key up K";
-    return is_key(a[1])
-               ? ""
-               : "unknown key " + a[1] + " (D A W S C F P Right Left Up Down Space Q Escape)";
+    return is_key(a[1]) ? "" : "unknown key " + a[1] + " (see docs/scripting.md)";
   }
   if (c.verb == "tap") return is_key(a[0]) ? "" : "unknown key " + a[0];
   if (c.verb == "pointer" || c.verb == "click") {
@@ -220,11 +248,10 @@ class Runner {
           rt_.store().set_float(a[1], static_cast<float>(*to_number(a[2])));
         }
       } else if (c.verb == "preset") {
-        if (!is_preset_field(a[0])) {
+        if (!rt_.hosted().preset(a[0], static_cast<int>(*to_integer(a[1])))) {
           error = "unknown preset field " + a[0];
           return false;
         }
-        *find_int_field(rt_.controller(), a[0]) = static_cast<int>(*to_integer(a[1]));
       } else {
         rt_.screen().set_full_screen(a[0] == "on");
       }
@@ -289,12 +316,7 @@ class Runner {
       return true;
     }
     if (c.verb == "call") {
-      NewBehaviourScript& ctl = rt_.controller();
-      if (PlainMethod m = find_plain_method(a[0]); m != nullptr && a[0] != "Start") {
-        (ctl.*m)();
-      } else if (PointerMethod h = find_pointer_handler(a[0])) {
-        (ctl.*h)(platform::PointerEvent{});
-      } else {
+      if (!rt_.hosted().call(a[0])) {
         error = "unknown handler " + a[0];
         return false;
       }
@@ -328,8 +350,7 @@ class Runner {
     // "sounds[i]"
     if (object.rfind("sounds[", 0) != 0 || object.back() != ']') return nullptr;
     auto k = to_integer(object.substr(7, object.size() - 8));
-    const auto& list =
-        rt_.controller().sounds.empty() ? rt_.services_channels() : rt_.controller().sounds;
+    const auto list = rt_.hosted().sound_channels();
     if (!k || *k < 0 || static_cast<size_t>(*k) >= list.size()) return nullptr;
     return list[static_cast<size_t>(*k)];
   }
@@ -368,7 +389,6 @@ class Runner {
   }
 
   bool dump(const std::string& name, std::string& value) {
-    NewBehaviourScript& c = rt_.controller();
     if (name == "store") {
       value = "{";
       bool first = true;
@@ -410,18 +430,7 @@ class Runner {
       value = std::to_string(rt_.screen().frame_cap());
       return true;
     }
-    if (name == "script.speed") {
-      value = c.script ? fmt_float(c.script->_angleSpeed) : "null";
-      return true;
-    }
-    if (int* i = find_int_field(c, name)) {
-      value = std::to_string(*i);
-      return true;
-    }
-    if (float* f = find_float_field(c, name)) {
-      value = fmt_float(*f);
-      return true;
-    }
+    if (rt_.hosted().dump(name, value)) return true;
     std::string object, prop;
     if (!split(name, object, prop)) return false;
     if (object.rfind("rotator:", 0) == 0) {

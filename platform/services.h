@@ -10,8 +10,44 @@
 
 namespace mav::platform {
 
-enum class Key { D, A, W, S, C, F, P, Right, Left, Up, Down };
-inline constexpr int kKeyCount = 11;
+// The production's keys first; the rest are read by the player of one's own recordings (and by
+// nothing else in the production, where they only count as "any key").
+enum class Key {
+  D,
+  A,
+  W,
+  S,
+  C,
+  F,
+  P,
+  Right,
+  Left,
+  Up,
+  Down,
+  Space,
+  Q,
+  Escape,
+  M,
+  Tab,
+  Num1,
+  Num2,
+  Num3,
+  Num4,
+  Num5,
+  Num6,
+  Num7,
+  Num8,
+  Num9,
+  Comma,
+  Period,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  LeftBracket,
+  RightBracket
+};
+inline constexpr int kKeyCount = 33;
 
 // Input state of the current frame.
 class Input {

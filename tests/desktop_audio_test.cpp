@@ -6,6 +6,7 @@
 
 #include "backends/desktop/audio.h"
 #include "backends/desktop/ffmpeg_handles.h"
+#include "backends/desktop/sound_stream.h"
 #include "demo/media_writer.h"
 #include "support/desktop/test_media.h"
 
@@ -32,11 +33,22 @@ class DesktopAudio : public ::testing::Test {
     clip = std::make_unique<DesktopSoundClip>("tone", device->sound(dir.file("tone.wav")));
   }
 
-  // Mixes the next seconds and returns their RMS level.
+  // A channel that the mix advances on its frame clock, as the engine does every frame.
+  DesktopSound& channel() {
+    channels.push_back(std::make_unique<DesktopSound>(*device));
+    return *channels.back();
+  }
+
+  // Mixes the next seconds, a 60th of a second at a time, and returns their RMS level.
   double mix(double seconds) {
-    const int frames = static_cast<int>(seconds * kRate);
-    std::vector<float> out(static_cast<size_t>(frames) * 2);
-    device->render(out.data(), frames);
+    const int total = static_cast<int>(seconds * kRate);
+    std::vector<float> out(static_cast<size_t>(total) * 2);
+    for (int at = 0; at < total;) {
+      const int frames = std::min(kRate / 60, total - at);
+      device->render(out.data() + static_cast<size_t>(at) * 2, frames);
+      for (auto& c : channels) c->advance(static_cast<float>(frames) / kRate);
+      at += frames;
+    }
     double sum = 0;
     for (float v : out) sum += static_cast<double>(v) * v;
     return std::sqrt(sum / static_cast<double>(out.size()));
@@ -45,10 +57,11 @@ class DesktopAudio : public ::testing::Test {
   test::TempDir dir;
   std::unique_ptr<AudioDevice> device;
   std::unique_ptr<DesktopSoundClip> clip;
+  std::vector<std::unique_ptr<DesktopSound>> channels;
 };
 
 TEST_F(DesktopAudio, GainAndListenerGainScaleTheSound) {
-  DesktopSound s(*device);
+  DesktopSound& s = channel();
   DesktopListener listener(*device);
   s.set_clip(clip.get());
   s.play();
@@ -70,7 +83,7 @@ TEST_F(DesktopAudio, GainAndListenerGainScaleTheSound) {
 }
 
 TEST_F(DesktopAudio, OffsetFollowsTheMixAndCanBeSet) {
-  DesktopSound s(*device);
+  DesktopSound& s = channel();
   s.set_clip(clip.get());
   EXPECT_FLOAT_EQ(s.time(), 0);
   s.set_time(0.25f);
@@ -86,7 +99,7 @@ TEST_F(DesktopAudio, OffsetFollowsTheMixAndCanBeSet) {
 }
 
 TEST_F(DesktopAudio, PauseHoldsTheTimeAndPlayResumes) {
-  DesktopSound s(*device);
+  DesktopSound& s = channel();
   s.set_clip(clip.get());
   s.play();
   mix(0.3);
@@ -103,7 +116,7 @@ TEST_F(DesktopAudio, PauseHoldsTheTimeAndPlayResumes) {
 }
 
 TEST_F(DesktopAudio, AtTheEndOfItsClipAChannelStopsAndRewinds) {
-  DesktopSound s(*device);
+  DesktopSound& s = channel();
   s.set_clip(clip.get());
   s.play();
   mix(1.2);
@@ -116,7 +129,7 @@ TEST_F(DesktopAudio, AtTheEndOfItsClipAChannelStopsAndRewinds) {
 }
 
 TEST_F(DesktopAudio, WithoutAClipAChannelStaysSilent) {
-  DesktopSound s(*device);
+  DesktopSound& s = channel();
   s.play();
   EXPECT_FALSE(s.is_playing());
   s.set_clip(clip.get());
@@ -124,6 +137,90 @@ TEST_F(DesktopAudio, WithoutAClipAChannelStaysSilent) {
   s.set_clip(nullptr);
   EXPECT_FALSE(s.is_playing());
   EXPECT_LT(mix(0.1), 1e-4);
+}
+
+TEST_F(DesktopAudio, AChannelStreamsAndHoldsAsMuchOfATenMinuteSoundAsOfAShortOne) {
+  demo::write_tone(dir.file("long.wav"), 600.0, 300, 8000);
+  demo::write_tone(dir.file("short.wav"), 2.0, 300, 8000);
+  DesktopSoundClip long_clip("long", device->sound(dir.file("long.wav")));
+  DesktopSoundClip short_clip("short", device->sound(dir.file("short.wav")));
+  EXPECT_NEAR(long_clip.info().length, 600.0, 1e-3);
+  DesktopSound& s = channel();
+  s.set_clip(&short_clip);
+  s.play();
+  mix(0.5);
+  const std::size_t short_bytes = s.held_bytes();
+  EXPECT_GT(short_bytes, 0u);
+
+  s.set_clip(&long_clip);
+  s.set_time(570);
+  s.play();
+  EXPECT_GT(mix(0.5), 0.05);
+  EXPECT_NEAR(s.time(), 570.5, 0.03);
+  EXPECT_LE(s.held_bytes(), short_bytes) << "what a channel holds does not grow with the sound";
+  // Moved every frame, as while a scrub key is held: each jump lands where it was set.
+  for (int k = 0; k < 40; ++k) {
+    const float to = 300.0f + (k % 2 == 0 ? 0.9f : -1.8f) * static_cast<float>(k);
+    s.set_time(to);
+    EXPECT_NEAR(s.time(), to, 1e-3) << k;
+    mix(1.0 / 60);
+    EXPECT_LE(s.held_bytes(), short_bytes);
+  }
+  EXPECT_TRUE(s.is_playing());
+  EXPECT_GT(mix(0.2), 0.05);
+}
+
+TEST(SoundStream, ASeekLandsOnTheExactSample) {
+  test::TempDir dir;
+  // Each sample holds its own index (mod 30000), so a read shows where it starts.
+  constexpr int kFileRate = 8000;
+  constexpr int kSamples = kFileRate * 3;
+  {
+    std::ofstream f(dir.file("ramp.wav"), std::ios::binary);
+    auto u32 = [&](std::uint32_t v) {
+      const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+      f.write(b, 4);
+    };
+    auto u16 = [&](std::uint16_t v) {
+      const char b[2] = {char(v), char(v >> 8)};
+      f.write(b, 2);
+    };
+    f.write("RIFF", 4);
+    u32(36 + kSamples * 2);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(kFileRate);
+    u32(kFileRate * 2);
+    u16(2);
+    u16(16);
+    f.write("data", 4);
+    u32(kSamples * 2);
+    for (int k = 0; k < kSamples; ++k) u16(static_cast<std::uint16_t>(k % 30000));
+  }
+  const SoundInfo info = probe_sound(dir.file("ramp.wav"));
+  EXPECT_EQ(info.rate, kFileRate);
+  EXPECT_EQ(info.channels, 1);
+  EXPECT_NEAR(info.length, 3.0, 1e-6);
+  SoundStream stream(info.path);
+  std::vector<std::int16_t> buf(3000);
+  struct Case {
+    double at;
+    int first;  // the sample index the read starts at; -1: nothing left
+  };
+  for (const Case c : {Case{0, 0}, Case{1.5, 12000}, Case{0.000125, 1}, Case{2.9995, 23996},
+                       Case{0.25, 2000}, Case{3.5, -1}, Case{0.75, 6000}}) {
+    stream.seek(c.at);
+    const int n = stream.read(buf.data(), static_cast<int>(buf.size()));
+    if (c.first < 0) {
+      EXPECT_EQ(n, 0) << c.at;
+      continue;
+    }
+    ASSERT_GT(n, 2) << c.at;
+    EXPECT_EQ(n, std::min<int>(static_cast<int>(buf.size()), kSamples - c.first)) << c.at;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(buf[k], (c.first + k) % 30000) << c.at;
+  }
 }
 
 TEST(DesktopAudioSilent, WithoutADeviceChannelsKeepTheirTimes) {
@@ -150,17 +247,30 @@ TEST(DesktopAudioSilent, WithoutADeviceChannelsKeepTheirTimes) {
   EXPECT_FLOAT_EQ(s.time(), 0);
 }
 
-// The demo's sounds are FLAC: they decode to exactly the samples the WAV of the same tone holds.
-TEST(DesktopAudioSilent, AFlacToneDecodesToTheSamplesOfItsWav) {
+// The demo's sounds are FLAC: streamed, they give exactly the samples the WAV of the same tone
+// holds, from the start and from a seek.
+TEST(DesktopAudioSilent, AFlacToneStreamsTheSamplesOfItsWav) {
   test::TempDir dir;
   demo::write_tone(dir.file("tone.wav"), 1.3, 330);
   demo::write_tone(dir.file("tone.flac"), 1.3, 330);
-  const Pcm wav = decode_pcm(dir.file("tone.wav"));
-  const Pcm flac = decode_pcm(dir.file("tone.flac"));
-  EXPECT_EQ(flac.rate, wav.rate);
-  EXPECT_EQ(flac.channels, 1);
-  EXPECT_NEAR(flac.length(), 1.3, 1e-3);
-  EXPECT_TRUE(flac.samples == wav.samples);
+  const SoundInfo wav_info = probe_sound(dir.file("tone.wav"));
+  const SoundInfo flac_info = probe_sound(dir.file("tone.flac"));
+  EXPECT_EQ(flac_info.rate, wav_info.rate);
+  EXPECT_EQ(flac_info.channels, 1);
+  EXPECT_NEAR(flac_info.length, 1.3, 1e-3);
+  SoundStream wav(wav_info.path), flac(flac_info.path);
+  auto all = [](SoundStream& st) {
+    std::vector<std::int16_t> out, buf(1000);
+    for (int n; (n = st.read(buf.data(), 1000)) > 0;)
+      out.insert(out.end(), buf.begin(), buf.begin() + n);
+    return out;
+  };
+  EXPECT_TRUE(all(flac) == all(wav));
+  for (const double at : {0.9, 0.0123, 0.5}) {
+    wav.seek(at);
+    flac.seek(at);
+    EXPECT_TRUE(all(flac) == all(wav)) << at;
+  }
   EXPECT_LT(std::filesystem::file_size(dir.file("tone.flac")),
             std::filesystem::file_size(dir.file("tone.wav")) / 2);
 }
@@ -219,7 +329,7 @@ void append_mp2(std::string& out, int channels, double seconds) {
 // A stream that changes its channels from frame to frame (a damaged one, or joined pieces) is
 // converted frame by frame as it is; converted as its first layout, a mono frame was read past
 // its one plane.
-TEST(DesktopAudioSilent, ASoundWhoseChannelsChangeDecodesWhole) {
+TEST(DesktopAudioSilent, ASoundWhoseChannelsChangeStreamsWhole) {
   std::string bytes;
   append_mp2(bytes, 2, 0.3);
   append_mp2(bytes, 1, 0.3);
@@ -227,9 +337,13 @@ TEST(DesktopAudioSilent, ASoundWhoseChannelsChangeDecodesWhole) {
   test::TempDir dir;
   const std::string path = dir.file("joined.mp2");
   std::ofstream(path, std::ios::binary) << bytes;
-  const Pcm pcm = decode_pcm(path);
-  EXPECT_EQ(pcm.channels, 2);
-  EXPECT_NEAR(pcm.length(), 0.9, 0.1);
+  const SoundInfo info = probe_sound(path);
+  EXPECT_EQ(info.channels, 2);
+  SoundStream stream(path);
+  std::vector<std::int16_t> buf(2 * 4096);
+  std::int64_t frames = 0;
+  for (int n; (n = stream.read(buf.data(), 4096)) > 0;) frames += n;
+  EXPECT_NEAR(static_cast<double>(frames) / info.rate, 0.9, 0.1);
 }
 
 }  // namespace

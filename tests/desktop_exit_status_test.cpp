@@ -113,6 +113,9 @@ TEST(ExitStatus, HelpAndReadmeGiveTheTable) {
   EXPECT_NE(r.out.find(exit_status::kTable), std::string::npos) << r.out;
   EXPECT_NE(read_all(std::string(MAV_SOURCE_DIR) + "/README.md").find(exit_status::kTable),
             std::string::npos);
+  EXPECT_NE(read_all(std::string(MAV_SOURCE_DIR) + "/packaging/mav.1").find(exit_status::kTable),
+            std::string::npos)
+      << "the manual page";
 }
 
 }  // namespace

@@ -197,5 +197,32 @@ TEST_F(DesktopInput, ViewerKeysGoByLetterAndNoKeyDoesTwoThings) {
   }
 }
 
+// The pointer hides over the picture after 2 s without moving and shows again when it moves;
+// over the scene menu it stays.
+TEST_F(DesktopInput, ThePointerHidesOverAStillPicture) {
+  auto move = [&](int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    push(e);
+    frame();
+  };
+  auto later = [](double seconds) {
+    return EventPump::Clock::now() + std::chrono::duration_cast<EventPump::Clock::duration>(
+                                         std::chrono::duration<double>(seconds));
+  };
+  move(500, 500);
+  pump.hide_idle_cursor(later(1));
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE) << "still moving a second ago";
+  pump.hide_idle_cursor(later(2.5));
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  move(510, 500);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  move(1300, 500);  // the scene menu
+  pump.hide_idle_cursor(later(5));
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
 }  // namespace
 }  // namespace mav::desktop

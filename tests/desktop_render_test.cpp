@@ -277,6 +277,53 @@ TEST_F(DesktopRender, TextsAreDrawnAndMissingGlyphsDoNotStopThem) {
   EXPECT_NE(text->render("動画終了", 40), nullptr);
 }
 
+TEST_F(DesktopRender, AFrameWhereOnlyATurningIndicatorChangedRedrawsOnlyItsPart) {
+  image("back", {0, 0, 1440, 1080}, {0.1f, 0.2f, 0.6f, 1});
+  image("far", {1000, 800, 200, 100}, {1, 1, 0, 1});
+  // A line of text the indicator's part cuts through: drawn 1:1, it is cut exactly.
+  engine::Node& label = scene.add_node("label", NodeKind::Text, nullptr);
+  label.set_local_position({560, 520, 0});
+  label.set_size({300, 40});
+  label.set_color({1, 1, 1, 1});
+  label.set_font_size(24);
+  label.set_text("Sync sync sync");
+  engine::Node& mark = image("mark", {700, 500, 64, 64}, {1, 0, 0, 1});
+  mark.set_pivot({0.5f, 0.5f});
+  render();
+  EXPECT_EQ(draw->full_draws(), 1);
+  auto pixels = [&] {
+    const auto* p = static_cast<const std::uint8_t*>(target->pixels);
+    return std::vector<std::uint8_t>(p, p + static_cast<size_t>(target->pitch) * target->h);
+  };
+  for (int step = 1; step <= 3; ++step) {
+    // A quarter turn a second at 60 frames a second, as the sync indicator turns.
+    const float radians = static_cast<float>(step) * 1.5f * static_cast<float>(M_PI) / 180;
+    mark.set_rotation({0, 0, std::sin(radians / 2), std::cos(radians / 2)});
+    EXPECT_TRUE(draw->draw(scene, SceneRenderer::Clock::now(), false));
+    EXPECT_EQ(draw->partial_draws(), step);
+    EXPECT_EQ(draw->elements_drawn(), 3) << "the background and the text under it, and itself";
+    const SDL_Rect d = draw->last_damage();
+    // The circle the indicator sweeps (64 x sqrt 2), and the edges' margin.
+    EXPECT_LE(d.w, 96);
+    EXPECT_LE(d.h, 96);
+    const engine::Rect r = mark.rect();
+    EXPECT_GE(d.x, r.x - 20);
+    EXPECT_LE(d.x + d.w, r.x + r.w + 20);
+    // The part drawn again over what the screen kept looks as the whole screen drawn afresh.
+    const auto partial = pixels();
+    draw->draw(scene, SceneRenderer::Clock::now(), true);
+    EXPECT_TRUE(partial == pixels()) << "step " << step;
+  }
+  const long full = draw->full_draws();
+  scene.node("far")->set_active(false);  // hidden: what is drawn is no longer the same list
+  draw->draw(scene, SceneRenderer::Clock::now(), false);
+  EXPECT_EQ(draw->full_draws(), full + 1);
+  scene.node("back")->set_color({0.5f, 0.5f, 0.5f, 1});  // the whole screen changes
+  draw->draw(scene, SceneRenderer::Clock::now(), false);
+  EXPECT_EQ(draw->full_draws(), full + 2);
+  EXPECT_FALSE(draw->draw(scene, SceneRenderer::Clock::now(), false)) << "nothing changed";
+}
+
 TEST(DesktopFonts, FontsAreFoundByPatternAndAPatternNoFontMatchesIsNotFound) {
   struct Case {
     const char* pattern;
@@ -376,6 +423,8 @@ TEST_F(DesktopRender, TheOverlayShowsOverTheSceneThenFades) {
     return n;
   };
   EXPECT_GT(lit(), 150) << "the white letters";
+  overlay.observe(s, 0.2);
+  EXPECT_FALSE(draw->draw(scene, deadline, false)) << "shown as before: not drawn again";
 
   overlay.observe(s, 0.1 + Overlay::kShownFor + Overlay::kFadeFor / 2);
   EXPECT_TRUE(draw->draw(scene, deadline, false)) << "fading";

@@ -76,6 +76,23 @@ TEST_F(BrokenScene, MediaThatCannotBeUsedStopTheRunNamingEachFile) {
   }
 }
 
+// Sounds are still being probed when the window shows the logo: a bad one ends the run there.
+TEST_F(BrokenScene, ASoundFoundBadOnceTheWindowIsUpStillStopsTheRun) {
+  test::VirtualDisplay display;
+  if (!display.started()) GTEST_SKIP() << display.why_not();
+  std::ofstream(dir.file("notes.wav")) << "no sound here";
+  doc["sound_clips"]["sound_4_CV"]["file"] = "notes.wav";
+  std::ofstream(dir.file("scene.json")) << doc.dump(1);
+  const test::RunResult r =
+      test::run_program({test::mav_binary(), "--scene", dir.file("scene.json")},
+                        {{"ALSOFT_DRIVERS", "null"}, {"DISPLAY", display.display()}});
+  EXPECT_EQ(r.status, 2) << r.err;
+  for (const std::string what :
+       {"scene.json: /sound_clips/sound_4_CV: ", "notes.wav", "(1 problem)"}) {
+    EXPECT_NE(r.err.find(what), std::string::npos) << what << " in\n" << r.err;
+  }
+}
+
 TEST_F(BrokenScene, AMissingMediaFileStopsTheRun) {
   doc["movie_clips"]["movie_6_b"]["file"] = "media/gone.mp4";
   const test::RunResult r = run();

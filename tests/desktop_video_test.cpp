@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "backends/desktop/video_clip.h"
 #include "backends/desktop/video_player.h"
@@ -86,6 +87,37 @@ TEST(DesktopVideo, PlayingShowsTheFrameOfEachMoment) {
     step(p, 1.0 / 60);
     ASSERT_EQ(shown(p), p.frame()) << "after " << k + 1 << " frames";
   }
+}
+
+// With light hidden angles a hidden player's decoder decodes its first keyframe only; shown
+// again, it decodes from the last keyframe and hands out the exact frame for the time.
+TEST(DesktopVideo, AHiddenLightAngleDecodesOnlyAKeyframeAndCatchesUpExactlyWhenShown) {
+  auto clip = load_clip(test::test_clip("light", {.length = 4}));  // keyframes every 30 frames
+  DesktopPlayer p("p");
+  p.set_light_when_hidden(true);
+  p.set_hidden(true);
+  p.set_clip(clip.get());
+  p.play();
+  for (const int shown_at : {50, 100}) {  // mid-way between keyframes 30 and 60, 90 and 120
+    while (p.frame() < shown_at) {
+      step(p, 1.0 / 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the decoder reads on
+    }
+    EXPECT_LT(p.shown_index(), shown_at - 10) << "hidden, it has only an older picture";
+    const VideoDecoder::Counts hidden = p.decoder().counts();
+    EXPECT_EQ(hidden.light_others, 0) << "no frame but keyframes is decoded while hidden";
+    EXPECT_EQ(hidden.light_keyframes, 1) << "only the first picture's";
+    p.set_hidden(false);
+    bool exact = false;
+    EXPECT_EQ(shown(p, &exact), shown_at) << "the burst reaches the frame for the time";
+    EXPECT_TRUE(exact);
+    for (int k = 0; k < 20; ++k) {
+      step(p, 1.0 / 60);
+      ASSERT_EQ(shown(p), p.frame()) << "and plays on from there";
+    }
+    p.set_hidden(true);
+  }
+  EXPECT_EQ(p.decoder().counts().light_others, 0);
 }
 
 TEST(DesktopVideo, FramesPlayedPastAreLetGo) {

@@ -149,5 +149,24 @@ TEST(DesktopViewer, SpacePausesAndTheWindowSaysSoForAMoment) {
   EXPECT_EQ(elsewhere, 0) << "the paused picture itself stays as it was";
 }
 
+// --restore-erased puts the copy the last erasure kept back in place of the demo's store, once.
+TEST(DesktopViewer, RestoreErasedPutsTheLastErasedStoreBack) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.file("mav"));
+  std::ofstream(dir.file("mav/mav-demo.erased.json"))
+      << R"({"ints": {"Data_40": 1}, "floats": {}})";
+  std::ofstream(dir.file("mav/mav-demo.json")) << R"({"ints": {"Data_0": 1}, "floats": {}})";
+  const std::map<std::string, std::string> env{{"XDG_CONFIG_HOME", dir.path()}};
+  const test::RunResult r = test::run_program({test::mav_binary(), "--restore-erased"}, env);
+  EXPECT_EQ(r.status, exit_status::kSuccess) << r.err;
+  engine::MemoryStore s;
+  EXPECT_EQ(engine::load_store_file(dir.file("mav/mav-demo.json"), s), "");
+  EXPECT_EQ(s.get_int("Data_40", 0), 1);
+  EXPECT_EQ(s.get_int("Data_0", 0), 0) << "what was stored since is replaced";
+  const test::RunResult again = test::run_program({test::mav_binary(), "--restore-erased"}, env);
+  EXPECT_EQ(again.status, exit_status::kBadInput);
+  EXPECT_NE(again.err.find("no erased store"), std::string::npos) << again.err;
+}
+
 }  // namespace
 }  // namespace mav::desktop

@@ -32,19 +32,18 @@ TEST(ScriptParser, EveryMalformedLineIsReportedWithItsNumber) {
       "wait 1000000000\n";
   std::vector<std::string> errors;
   EXPECT_FALSE(parse_script(text, errors));
-  const std::vector<std::string> expected = {
-      "script:3: unknown command jump",
-      "script:4: frames takes 1 argument",
-      "script:5: unknown key X (D A W S C F P Right Left Up Down Space Q Escape)",
-      "script:6: wait needs seconds from 0",
-      "script:7: store takes int or float",
-      "script:8: click takes 2 arguments",
-      "script:9: frames needs a count from 0",
-      "script:11: store KEY must be UTF-8 text",
-      "script:12: store KEY must be UTF-8 text",
-      "script:13: wait needs at most 100000000 frames",
-      "script:14: frametime needs seconds above 0",
-      "script:16: wait needs at most 100000000 frames"};
+  const std::vector<std::string> expected = {"script:3: unknown command jump",
+                                             "script:4: frames takes 1 argument",
+                                             "script:5: unknown key X (see docs/scripting.md)",
+                                             "script:6: wait needs seconds from 0",
+                                             "script:7: store takes int or float",
+                                             "script:8: click takes 2 arguments",
+                                             "script:9: frames needs a count from 0",
+                                             "script:11: store KEY must be UTF-8 text",
+                                             "script:12: store KEY must be UTF-8 text",
+                                             "script:13: wait needs at most 100000000 frames",
+                                             "script:14: frametime needs seconds above 0",
+                                             "script:16: wait needs at most 100000000 frames"};
   EXPECT_EQ(errors, expected);
 }
 
@@ -163,6 +162,11 @@ TEST_F(ScriptRun, TheStatusViewTellsThePauseAndTheScrubbingStep) {
       {"wait 5\nkey down D\nwait 1\n", false, 0.9},
       {"wait 5\nkey down A\nwait 1\n", false, -0.9},
       {"key down D\nwait 1\n", false, 0},  // the logo is never scrubbed
+      // Scene 10, 32 s long: a step that would pass its end is not taken.
+      {"wait 5\ntap D\nwait 0.3\ntap D\nwait 0.3\nkey down D\nwait 0.55\n", false, 0.9},
+      {"wait 5\ntap D\nwait 0.3\ntap D\nwait 0.3\nset VideoPlayer_1.time 31\nkey down D\n"
+       "wait 0.55\n",
+       false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

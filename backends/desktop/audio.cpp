@@ -6,115 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "backends/desktop/ffmpeg_handles.h"
-#include "backends/desktop/media_input.h"
-
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-}
-
 namespace mav::desktop {
-
-Pcm decode_pcm(const std::string& path) {
-  MediaInput in(path);
-  AVFormatContext* fmt = in.format();
-  const int index = in.best_stream(AVMEDIA_TYPE_AUDIO, "sound");
-  const AVCodecParameters* par = fmt->streams[index]->codecpar;
-  const AVCodec* dec = avcodec_find_decoder(par->codec_id);
-  CodecContextPtr codec(avcodec_alloc_context3(dec));
-  if (codec == nullptr || avcodec_parameters_to_context(codec.get(), par) < 0 ||
-      avcodec_open2(codec.get(), dec, nullptr) < 0) {
-    throw engine::LoadError(path + ": cannot open the sound decoder");
-  }
-  if (codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0) {
-    throw engine::LoadError(path + ": no sample rate or channels");
-  }
-  Pcm pcm;
-  pcm.rate = codec->sample_rate;
-  pcm.channels = codec->ch_layout.nb_channels == 1 ? 1 : 2;
-  AVChannelLayout out_layout;
-  av_channel_layout_default(&out_layout, pcm.channels);
-  SwrContext* raw = nullptr;
-  int r = swr_alloc_set_opts2(&raw, &out_layout, AV_SAMPLE_FMT_S16, pcm.rate, &codec->ch_layout,
-                              codec->sample_fmt, codec->sample_rate, 0, nullptr);
-  SwrPtr swr(raw);
-  if (r < 0 || swr_init(swr.get()) < 0)
-    throw engine::LoadError(path + ": cannot convert the sound");
-
-  FramePtr frame = make_frame();
-  PacketPtr packet = make_packet();
-  // What the converter takes; a stream may change it from frame to frame (a damaged MPEG audio
-  // stream switches between mono and stereo), and a frame converted as another layout would be
-  // read past its planes.
-  struct Layout {
-    AVChannelLayout l{};
-    ~Layout() { av_channel_layout_uninit(&l); }
-  };
-  Layout taken;
-  AVChannelLayout& in_layout = taken.l;
-  av_channel_layout_copy(&in_layout, &codec->ch_layout);
-  int in_format = codec->sample_fmt, in_rate = codec->sample_rate;
-  auto follow = [&](const AVFrame* f) {
-    if (f->ch_layout.nb_channels <= 0 || f->sample_rate <= 0) return false;
-    if (av_channel_layout_compare(&f->ch_layout, &in_layout) == 0 && f->format == in_format &&
-        f->sample_rate == in_rate) {
-      return true;
-    }
-    Layout next;
-    if (av_channel_layout_copy(&next.l, &f->ch_layout) < 0) return false;
-    SwrContext* s = swr.release();
-    const int r =
-        swr_alloc_set_opts2(&s, &out_layout, AV_SAMPLE_FMT_S16, pcm.rate, &next.l,
-                            static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr);
-    swr.reset(s);
-    if (r < 0 || swr_init(swr.get()) < 0) return false;
-    av_channel_layout_uninit(&in_layout);
-    av_channel_layout_copy(&in_layout, &next.l);
-    in_format = f->format;
-    in_rate = f->sample_rate;
-    return true;
-  };
-  auto convert = [&](const AVFrame* f) {
-    if (f && !follow(f)) return 0;  // a frame that cannot be converted is left out
-    if (!swr_is_initialized(swr.get())) return 0;
-    const int in_samples = f ? f->nb_samples : 0;
-    const int room = swr_get_out_samples(swr.get(), in_samples);
-    if (room <= 0) return 0;
-    const size_t at = pcm.samples.size();
-    pcm.samples.resize(at + static_cast<size_t>(room) * pcm.channels);
-    uint8_t* out = reinterpret_cast<uint8_t*>(pcm.samples.data() + at);
-    const int n =
-        swr_convert(swr.get(), &out, room,
-                    f ? const_cast<const uint8_t**>(f->extended_data) : nullptr, in_samples);
-    pcm.samples.resize(at + static_cast<size_t>(std::max(n, 0)) * pcm.channels);
-    return n;
-  };
-  auto receive = [&] {
-    while (avcodec_receive_frame(codec.get(), frame.get()) == 0) {
-      convert(frame.get());
-      av_frame_unref(frame.get());
-    }
-  };
-  while (av_read_frame(fmt, packet.get()) >= 0) {
-    if (packet->stream_index == index) {
-      avcodec_send_packet(codec.get(), packet.get());  // a damaged packet is skipped
-      receive();
-    }
-    av_packet_unref(packet.get());
-  }
-  avcodec_send_packet(codec.get(), nullptr);
-  receive();
-  while (convert(nullptr) > 0) {
-  }
-  if (pcm.samples.empty()) throw engine::LoadError(path + ": the sound has no samples");
-  return pcm;
-}
-
-AlBuffer::AlBuffer() { alGenBuffers(1, &id); }
-AlBuffer::~AlBuffer() {
-  if (id != 0) alDeleteBuffers(1, &id);
-}
 
 std::unique_ptr<AudioDevice> AudioDevice::open_default(
     const std::function<void(std::string)>& warn) {
@@ -175,60 +67,111 @@ void AudioDevice::render(float* out, int frames) {
   reinterpret_cast<LPALCRENDERSAMPLESSOFT>(render_fn_)(device_, out, frames);
 }
 
-std::shared_ptr<const SoundData> AudioDevice::sound(const std::string& path) {
-  if (auto it = cache_.find(path); it != cache_.end()) return it->second;
-  const Pcm pcm = decode_pcm(path);
-  auto data = std::make_shared<SoundData>();
-  data->length = pcm.length();
-  if (live()) {
-    data->buffer = std::make_unique<AlBuffer>();
-    alBufferData(data->buffer->id, pcm.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
-                 pcm.samples.data(),
-                 static_cast<ALsizei>(pcm.samples.size() * sizeof(std::int16_t)), pcm.rate);
-    if (alGetError() != AL_NO_ERROR) throw engine::LoadError(path + ": OpenAL refused the sound");
-  }
-  cache_[path] = data;
-  return data;
+std::shared_ptr<SoundProbe> AudioDevice::probe(const std::string& path) {
+  auto& p = cache_[path];
+  if (p == nullptr) p = std::make_shared<SoundProbe>(path);
+  return p;
+}
+
+std::shared_ptr<SoundProbe> AudioDevice::sound(const std::string& path) {
+  auto p = probe(path);
+  if (!p->error().empty()) throw engine::LoadError(p->error());
+  return p;
 }
 
 DesktopSound::DesktopSound(const AudioDevice& device) {
   if (!device.live()) return;
+  alGetError();
   alGenSources(1, &source_);
   if (alGetError() != AL_NO_ERROR) {
     source_ = 0;  // out of sources: this channel runs silent
     return;
   }
+  alGenBuffers(kBuffers, buffers_.data());
+  if (alGetError() != AL_NO_ERROR) {
+    alDeleteSources(1, &source_);
+    source_ = 0;
+    buffers_ = {};
+    return;
+  }
+  free_.assign(buffers_.begin(), buffers_.end());
   // Heard as it is, not placed in space.
   alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
   alSource3f(source_, AL_POSITION, 0, 0, 0);
 }
 
 DesktopSound::~DesktopSound() {
-  if (source_ != 0) {
-    alSourceStop(source_);
-    alSourcei(source_, AL_BUFFER, 0);
-    alDeleteSources(1, &source_);
+  if (source_ == 0) return;
+  alSourceStop(source_);
+  alSourcei(source_, AL_BUFFER, 0);
+  alDeleteSources(1, &source_);
+  alDeleteBuffers(kBuffers, buffers_.data());
+}
+
+std::size_t DesktopSound::held_bytes() const {
+  std::size_t frames = 0;
+  for (int f : queued_frames_) frames += static_cast<std::size_t>(f);
+  const int channels = clip_ ? clip_->info().channels : 1;
+  return frames * channels * sizeof(std::int16_t) + scratch_.capacity() * sizeof(std::int16_t) +
+         (stream_ ? stream_->held_bytes() : 0);
+}
+
+void DesktopSound::unqueue_all() {
+  alSourceStop(source_);
+  alSourcei(source_, AL_BUFFER, 0);  // detaches the whole queue
+  free_.assign(buffers_.begin(), buffers_.end());
+  queued_frames_.clear();
+}
+
+double DesktopSound::queued_end() const {
+  double frames = 0;
+  for (int f : queued_frames_) frames += f;
+  return queue_start_ + (clip_ ? frames / clip_->info().rate : 0);
+}
+
+void DesktopSound::top_up() {
+  const SoundInfo& info = clip_->info();
+  const int per_buffer = std::max(1, static_cast<int>(info.rate * kBufferSeconds));
+  scratch_.resize(static_cast<std::size_t>(per_buffer) * info.channels);
+  while (!free_.empty() && !stream_->at_end()) {
+    const int n = stream_->read(scratch_.data(), per_buffer);
+    if (n == 0) break;
+    const ALuint b = free_.back();
+    free_.pop_back();
+    alBufferData(
+        b, info.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, scratch_.data(),
+        static_cast<ALsizei>(static_cast<std::size_t>(n) * info.channels * sizeof(std::int16_t)),
+        info.rate);
+    alSourceQueueBuffers(source_, 1, &b);
+    queued_frames_.push_back(n);
   }
 }
 
-ALint DesktopSound::state() const {
-  ALint s = AL_INITIAL;
-  if (source_ != 0) alGetSourcei(source_, AL_SOURCE_STATE, &s);
-  return s;
+bool DesktopSound::refill_from(double seconds) {
+  unqueue_all();
+  if (stream_ == nullptr) {
+    try {
+      stream_ = std::make_unique<SoundStream>(clip_->info().path);
+    } catch (const engine::LoadError&) {
+      return false;  // the file went away since the scene loaded: the channel stays silent
+    }
+  }
+  stream_->seek(seconds);
+  queue_start_ = seconds;
+  top_up();
+  return !queued_frames_.empty();
 }
 
 void DesktopSound::set_clip(platform::SoundClip* clip) {
-  clip_ = static_cast<DesktopSoundClip*>(clip);
+  auto* next = static_cast<DesktopSoundClip*>(clip);
+  const bool was_playing = state_ == State::playing;
+  if (next == nullptr || clip_ == nullptr || &next->info() != &clip_->info()) stream_.reset();
+  clip_ = next;
   time_ = 0;
-  silent_playing_ = silent_playing_ && clip_ != nullptr;
-  if (source_ == 0) return;
-  const bool was_playing = state() == AL_PLAYING;
-  alSourceStop(source_);
-  alSourceRewind(source_);
-  const AlBuffer* b = clip_ ? clip_->data().buffer.get() : nullptr;
-  alSourcei(source_, AL_BUFFER, b ? static_cast<ALint>(b->id) : 0);
+  state_ = State::stopped;
+  if (source_ != 0) unqueue_all();
   // A playing channel goes on playing its new clip from the start.
-  if (was_playing && clip_ != nullptr) alSourcePlay(source_);
+  if (was_playing && clip_ != nullptr) play();
 }
 
 void DesktopSound::set_volume(float volume) {
@@ -238,73 +181,114 @@ void DesktopSound::set_volume(float volume) {
 }
 
 float DesktopSound::time() const {
-  if (source_ == 0) return time_;
-  const ALint s = state();
-  if (s != AL_PLAYING && s != AL_PAUSED) return time_;
+  if (source_ == 0 || queued_frames_.empty()) return time_;
+  ALint s = AL_INITIAL;
+  alGetSourcei(source_, AL_SOURCE_STATE, &s);
+  // Run dry before the frame clock topped it up: the source stands at the end of its queue.
+  if (s == AL_STOPPED) return static_cast<float>(queued_end());
   ALfloat t = 0;
   alGetSourcef(source_, AL_SEC_OFFSET, &t);
-  return t;
+  return static_cast<float>(queue_start_ + t);
 }
 
 void DesktopSound::set_time(float seconds) {
   if (std::isnan(seconds)) return;
   seconds = std::max(seconds, 0.0f);
-  if (source_ == 0) {
-    time_ = seconds;
-    return;
-  }
-  const ALint s = state();
-  if (s != AL_PLAYING && s != AL_PAUSED) {
+  if (source_ == 0 || state_ == State::stopped) {
     time_ = seconds;  // taken up when it plays
     return;
   }
-  if (seconds < length()) {
-    alSourcef(source_, AL_SEC_OFFSET, seconds);
+  if (seconds >= length()) {
+    if (state_ == State::playing) {
+      // Past the end: the channel stops and rewinds, as at the end of its clip.
+      unqueue_all();
+      state_ = State::stopped;
+      time_ = 0;
+      return;
+    }
+  }
+  if (state_ == State::paused) {
+    unqueue_all();  // the queue is made again from the new time when it plays
+    time_ = seconds;
+    return;
+  }
+  if (seconds >= queue_start_ && seconds < queued_end()) {
+    // Within what is queued (a short step forward): the source moves, nothing is decoded.
+    alSourcef(source_, AL_SEC_OFFSET, static_cast<ALfloat>(seconds - queue_start_));
+    return;
+  }
+  if (refill_from(seconds)) {
+    alSourcePlay(source_);
   } else {
-    // Past the end: the channel stops and rewinds, as at the end of its clip.
-    alSourceStop(source_);
-    alSourceRewind(source_);
+    state_ = State::stopped;
     time_ = 0;
   }
 }
 
 void DesktopSound::play() {
-  if (clip_ == nullptr) return;
+  if (clip_ == nullptr || state_ == State::playing) return;
   if (source_ == 0) {
-    silent_playing_ = true;
+    state_ = State::playing;
     return;
   }
-  const ALint s = state();
-  if (s == AL_PLAYING) return;
-  if (s == AL_PAUSED) {
+  if (state_ == State::paused && !queued_frames_.empty()) {
+    state_ = State::playing;
     alSourcePlay(source_);
     return;
   }
   const float start = time_;
   time_ = 0;  // what the channel reads once it stops at the clip's end
-  if (start >= length()) return;
-  alSourceRewind(source_);
-  alSourcef(source_, AL_SEC_OFFSET, start);
+  if (start >= length()) {
+    state_ = State::stopped;
+    return;
+  }
+  if (!refill_from(start)) {
+    state_ = State::stopped;
+    return;
+  }
+  state_ = State::playing;
   alSourcePlay(source_);
 }
 
 void DesktopSound::pause() {
-  silent_playing_ = false;
-  if (source_ != 0 && state() == AL_PLAYING) alSourcePause(source_);
+  if (state_ != State::playing) return;
+  state_ = State::paused;
+  if (source_ != 0) alSourcePause(source_);
 }
 
-bool DesktopSound::is_playing() const {
-  if (source_ == 0) return silent_playing_;
-  return state() == AL_PLAYING;
-}
+bool DesktopSound::is_playing() const { return state_ == State::playing; }
 
 void DesktopSound::advance(float seconds) {
-  // OpenAL keeps the time of a live channel itself.
-  if (source_ != 0 || !silent_playing_) return;
-  time_ += seconds;
-  if (clip_ != nullptr && time_ >= length()) {
-    silent_playing_ = false;
+  if (state_ != State::playing || clip_ == nullptr) return;
+  if (source_ == 0) {
+    time_ += seconds;
+    if (time_ >= length()) {
+      state_ = State::stopped;
+      time_ = 0;
+    }
+    return;
+  }
+  // Hands the played buffers back and queues the next samples in them.
+  ALint processed = 0;
+  alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+  for (; processed > 0 && !queued_frames_.empty(); --processed) {
+    ALuint b = 0;
+    alSourceUnqueueBuffers(source_, 1, &b);
+    queue_start_ += static_cast<double>(queued_frames_.front()) / clip_->info().rate;
+    queued_frames_.pop_front();
+    free_.push_back(b);
+  }
+  top_up();
+  ALint s = AL_INITIAL;
+  alGetSourcei(source_, AL_SOURCE_STATE, &s);
+  if (s == AL_PLAYING) return;
+  if (queued_frames_.empty()) {
+    // Everything is played: the clip's end.
+    unqueue_all();
+    state_ = State::stopped;
     time_ = 0;
+  } else {
+    alSourcePlay(source_);  // ran dry before this top-up
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "backends/desktop/desktop_backend.h"
@@ -138,12 +139,37 @@ struct StopRequested {};
 constexpr auto kWindowWait = std::chrono::milliseconds(12);
 constexpr auto kScriptWait = std::chrono::seconds(5);
 
+// Thrown out of a scripted run when a media file still being opened when the window showed
+// the first picture turns out unusable.
+struct MediaRefused {};
+
+// The media files the backend still opens once the first picture is up: the scene does not run
+// past its first frame with a file that cannot be played.
+class LoadingCheck {
+ public:
+  LoadingCheck(const std::string& scene, engine::Backend& backend)
+      : scene_(scene), backend_(backend) {}
+  bool ok() {
+    if (!done_) {
+      done_ = true;
+      ok_ = engine::finish_loading_reporting(scene_, backend_, std::cerr);
+    }
+    return ok_;
+  }
+
+ private:
+  const std::string& scene_;
+  engine::Backend& backend_;
+  bool done_ = false;
+  bool ok_ = true;
+};
+
 // The sound device, or none. Without a sound card libasound and OpenAL write their own complaints
-// straight to stderr; the viewer says it once, clearly, instead: warning gets the line, to be
-// said once the window is open (a run that cannot start says only why).
-std::unique_ptr<AudioDevice> open_audio(Messages& messages, std::string& warning) {
-  // Kept off the terminal even with --verbose: the one line says it all.
-  QuietStderr quiet(false, messages.verbose() ? -1 : messages.file().fd());
+// straight to stderr; the viewer says it once, clearly, instead (their words go to the log, or
+// to stderr with -v): warning gets the line, to be said once the window is open (a run that
+// cannot start says only why).
+std::unique_ptr<AudioDevice> open_audio(Messages& messages, bool verbose, std::string& warning) {
+  QuietStderr quiet(verbose, messages.file().fd());
   return AudioDevice::open_default([&](std::string m) { warning = std::move(m); });
 }
 
@@ -173,8 +199,8 @@ class WindowFeedback {
 class DesktopHooks final : public engine::ScriptHooks {
  public:
   DesktopHooks(EventPump& pump, SceneRenderer& renderer, SDL_Renderer* sdl,
-               WindowFeedback& feedback)
-      : pump_(pump), renderer_(renderer), sdl_(sdl), feedback_(feedback) {}
+               WindowFeedback& feedback, LoadingCheck& loading)
+      : pump_(pump), renderer_(renderer), sdl_(sdl), feedback_(feedback), loading_(loading) {}
 
   void before_frame(engine::Runtime& rt) override {
     if (!pump_.pump(rt, false) || g_signal != 0) throw StopRequested{};
@@ -184,6 +210,7 @@ class DesktopHooks final : public engine::ScriptHooks {
     if (renderer_.draw(rt.scene(), Clock::now() + kScriptWait, pump_.take_redraw())) {
       SDL_RenderPresent(sdl_);
     }
+    if (!loading_.ok()) throw MediaRefused{};
   }
   bool command(const engine::ScriptCommand& c, engine::Runtime& rt, std::string& error) override {
     if (c.verb != "screenshot") return ScriptHooks::command(c, rt, error);
@@ -195,10 +222,12 @@ class DesktopHooks final : public engine::ScriptHooks {
   SceneRenderer& renderer_;
   SDL_Renderer* sdl_;
   WindowFeedback& feedback_;
+  LoadingCheck& loading_;
 };
 
 int play(engine::Runtime& rt, EventPump& pump, SceneRenderer& renderer, Window& window,
-         DesktopScreen& screen, WindowFeedback& feedback) {
+         DesktopScreen& screen, WindowFeedback& feedback, LoadingCheck& loading,
+         const DesktopOptions& options) {
   ask_for_short_slices();
   Clock::time_point last = Clock::now();
   while (g_signal == 0) {
@@ -209,12 +238,16 @@ int play(engine::Runtime& rt, EventPump& pump, SceneRenderer& renderer, Window& 
     const float dt = std::min(std::chrono::duration<float>(start - last).count(), 0.25f);
     last = start;
     rt.frame(dt);
+    // A quit key read by the controller in this frame ends the run before it is drawn.
+    if (rt.quit_requested()) break;
     feedback.update(rt);
     pump.hide_idle_cursor(start);
     // A frame that looks as the last one is not drawn again: the screen already shows it.
-    if (renderer.draw(rt.scene(), Clock::now() + kWindowWait, pump.take_redraw())) {
-      SDL_RenderPresent(window.renderer());
-    }
+    const bool presented =
+        renderer.draw(rt.scene(), Clock::now() + kWindowWait, pump.take_redraw());
+    if (presented) SDL_RenderPresent(window.renderer());
+    if (!loading.ok()) return exit_status::kBadInput;
+    if (options.after_frame && !options.after_frame(rt, window.renderer(), presented)) break;
     const int cap = screen.frame_cap();
     if (cap > 0) std::this_thread::sleep_until(start + std::chrono::microseconds(1000000 / cap));
   }
@@ -275,21 +308,42 @@ int run_desktop(const DesktopOptions& options) {
 
   std::string audio_warning;
   std::unique_ptr<AudioDevice> audio =
-      options.silent ? AudioDevice::silent() : open_audio(messages, audio_warning);
+      options.silent ? AudioDevice::silent() : open_audio(messages, options.verbose, audio_warning);
   DesktopBackend backend(std::move(audio), warn);
-  auto loaded = engine::load_scene_reporting(options.scene, backend, std::cerr);
-  if (!loaded) return exit_status::kBadInput;
+  backend.set_light_hidden_angles(options.light_hidden_angles);
+  // The scene file loads (its videos and pictures checked) while the window opens: each takes a
+  // good part of the launch. A bad scene is reported as before, whether a window could open or
+  // not.
+  std::unique_ptr<engine::LoadedScene> loaded;
+  std::optional<HostedScene> hosted;
+  std::ostringstream load_errors;
+  std::thread loader;
+  if (options.host) {
+    hosted = options.host(backend);
+    if (!hosted) return exit_status::kBadInput;
+  } else {
+    loader = std::thread(
+        [&] { loaded = engine::load_scene_reporting(options.scene, backend, load_errors); });
+  }
+  auto loaded_well = [&] {
+    if (loader.joinable()) loader.join();
+    if (hosted || loaded) return true;
+    std::cerr << load_errors.str() << std::flush;
+    return false;
+  };
 
   // Without a display nothing can be shown, and SDL would fall back on a driver that shows
   // nothing.
   const bool asked_invisible = invisible_driver(std::getenv("SDL_VIDEODRIVER"));
   if (!asked_invisible && !is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY")) {
+    if (!loaded_well()) return exit_status::kBadInput;
     messages.warn(kNoDisplay);
     return exit_status::kBadInput;
   }
 
   std::unique_ptr<SdlLibrary> sdl;
   std::unique_ptr<Window> window;
+  std::string window_error;
   try {
     QuietStderr quiet(messages.verbose(), messages.file().fd());
     sdl = std::make_unique<SdlLibrary>();
@@ -302,21 +356,28 @@ int run_desktop(const DesktopOptions& options) {
     const std::string hint = sdl == nullptr ? "; to run without a window, give a script: mav "
                                               "--headless --script FILE"
                                             : "";
-    messages.warn(e.what() + hint);
+    window_error = e.what() + hint;
+  }
+  if (!loaded_well()) return exit_status::kBadInput;
+  if (window == nullptr) {
+    messages.warn(window_error);
     return exit_status::kBadInput;
   }
+  engine::Scene& scene = hosted ? *hosted->scene : *loaded->scene;
   messages.note("mav: drawing with " + window->renderer_name());
   if (!audio_warning.empty()) messages.warn(audio_warning);
-  const engine::TextStyle& style = loaded->scene->text_style;
+  const engine::TextStyle& style = scene.text_style;
   TextRenderer text(style.font, style.font_pattern);
   if (std::string error; !text.usable(error)) {
-    messages.warn(options.scene + ": /font: " + error);
+    messages.warn(hosted ? error : options.scene + ": /font: " + error);
     return exit_status::kBadInput;
   }
 
   std::unique_ptr<engine::MemoryStore> store;
+  // A scene made by the program names its own store (the recordings' resume file).
   const std::string store_path =
-      store_path_for(options, loaded->scene->id, script.has_value(), messages);
+      hosted ? (options.store.empty() && !script ? hosted->store : options.store)
+             : store_path_for(options, loaded->scene->id, script.has_value(), messages);
   if (store_path.empty()) {
     store = std::make_unique<engine::MemoryStore>();
   } else {
@@ -334,23 +395,36 @@ int run_desktop(const DesktopOptions& options) {
   int status = exit_status::kSuccess;
   {
     backend.desktop_screen().attach(window.get());
-    engine::Runtime rt(backend, std::move(loaded->scene), *store, log);
-    engine::install_scene(*loaded, rt);
+    std::unique_ptr<engine::Runtime> runtime;
+    if (hosted) {
+      runtime = std::make_unique<engine::Runtime>(backend, std::move(hosted->scene), *store, log,
+                                                  hosted->controller);
+    } else {
+      runtime = std::make_unique<engine::Runtime>(backend, std::move(loaded->scene), *store, log);
+      engine::install_scene(*loaded, *runtime);
+    }
+    engine::Runtime& rt = *runtime;
     SceneRenderer renderer(window->renderer(), text);
     Overlay overlay;
     renderer.set_overlay(&overlay);
     WindowFeedback feedback(*window, overlay);
     EventPump pump;
+    LoadingCheck loading(options.scene, backend);
     if (script) {
-      DesktopHooks hooks(pump, renderer, window->renderer(), feedback);
+      DesktopHooks hooks(pump, renderer, window->renderer(), feedback, loading);
       try {
         status = engine::run_script(*script, rt, std::cout, std::cerr, hooks);
       } catch (const StopRequested&) {
         status = exit_status::kSuccess;
+      } catch (const MediaRefused&) {
+        status = exit_status::kBadInput;
       }
+      // A script that runs no frame still must not end well with a file that cannot be played.
+      if (status == 0 && !loading.ok()) status = exit_status::kBadInput;
     } else {
       rt.start();
-      status = play(rt, pump, renderer, *window, backend.desktop_screen(), feedback);
+      status =
+          play(rt, pump, renderer, *window, backend.desktop_screen(), feedback, loading, options);
     }
     backend.desktop_screen().attach(nullptr);
   }

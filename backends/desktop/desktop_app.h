@@ -1,8 +1,22 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/runtime.h"
+
+struct SDL_Renderer;
+
 namespace mav::desktop {
+
+// A scene made by the program rather than read from a file, and the controller that drives it.
+struct HostedScene {
+  std::unique_ptr<engine::Scene> scene;
+  engine::Runtime::ControllerFactory controller;
+  std::string store;  // the store file of an interactive run; empty: one in memory
+};
 
 struct DesktopOptions {
   std::string scene;   // the scene file to play
@@ -13,6 +27,14 @@ struct DesktopOptions {
   bool hidden = false;   // no visible window
   bool silent = false;   // no sound device, even when there is one
   bool verbose = false;  // the log and the libraries' own messages on stderr as well
+  // The decoders of angles not shown decode keyframes only and catch up in a burst when shown.
+  bool light_hidden_angles = false;
+  // For the benchmarks: called after every frame of an interactive run with whether it was
+  // presented; returning false ends the run.
+  std::function<bool(engine::Runtime&, SDL_Renderer*, bool presented)> after_frame;
+  // Builds what to host instead of the scene file, on the backend; nothing after printing what
+  // is wrong.
+  std::function<std::optional<HostedScene>(engine::Backend&)> host;
 };
 
 // Plays the scene in a window until the viewer closes it or quits (or the script ends). Returns

@@ -31,10 +31,18 @@ DesktopBackend::DesktopBackend(std::unique_ptr<AudioDevice> audio,
 std::unique_ptr<platform::MovieClip> DesktopBackend::load_movie_clip(
     const engine::MovieClipDesc& desc) {
   if (desc.file.empty()) throw engine::LoadError("the clip names no file");
-  auto& source = videos_[desc.file];
+  auto& source = videos_[{desc.file, desc.stream.value_or(-1), desc.rotation}];
   if (source == nullptr) {
     auto probed = std::make_shared<VideoSource>();
-    probed->info = probe_video(desc.file);
+    probed->info = probe_video(desc.file, desc.stream);
+    probed->info.rotation = desc.rotation;
+    if (desc.frame_times != nullptr && !desc.frame_times->empty() && desc.frame_rate) {
+      // Frames at times of their own, as the recordings' probe found them: the rate given is
+      // their average.
+      probed->info.frame_times = desc.frame_times;
+      probed->info.frame_count = static_cast<std::int64_t>(desc.frame_times->size());
+      probed->info.frame_rate = *desc.frame_rate;
+    }
     source = probed;
   }
   const VideoInfo& info = source->info;
@@ -60,7 +68,24 @@ std::unique_ptr<platform::MovieClip> DesktopBackend::load_movie_clip(
 std::unique_ptr<platform::SoundClip> DesktopBackend::load_sound_clip(
     const engine::SoundClipDesc& desc) {
   if (desc.file.empty()) throw engine::LoadError("the sound clip names no file");
-  return std::make_unique<DesktopSoundClip>(desc.name, audio_->sound(desc.file));
+  // Probing every sound file took most of the launch: they are probed in the background while
+  // the window opens, and a channel that needs one first probes it itself.
+  auto probe = audio_->probe(desc.file);
+  if (opener_ == nullptr)
+    opener_ = std::make_unique<BackgroundOpener>(BackgroundOpener::default_threads());
+  opener_->submit([probe] { probe->info(); });
+  pending_sounds_.push_back({desc.name, probe});
+  return std::make_unique<DesktopSoundClip>(desc.name, probe);
+}
+
+std::vector<engine::MediaProblem> DesktopBackend::finish_loading() {
+  std::vector<engine::MediaProblem> problems;
+  for (const auto& p : pending_sounds_) {
+    if (!p.probe->error().empty()) problems.push_back({"sound_clips", p.name, p.probe->error()});
+  }
+  pending_sounds_.clear();
+  opener_.reset();
+  return problems;
 }
 
 std::unique_ptr<platform::Picture> DesktopBackend::load_picture(const std::string& name,
@@ -69,7 +94,9 @@ std::unique_ptr<platform::Picture> DesktopBackend::load_picture(const std::strin
 }
 
 std::unique_ptr<engine::EnginePlayer> DesktopBackend::make_player(const std::string& name) {
-  return std::make_unique<DesktopPlayer>(name, 6, report_);
+  auto player = std::make_unique<DesktopPlayer>(name, 6, report_);
+  player->set_light_when_hidden(light_hidden_angles_);
+  return player;
 }
 
 std::unique_ptr<engine::EngineSound> DesktopBackend::make_sound_source() {

@@ -4,8 +4,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "backends/desktop/audio.h"
+#include "backends/desktop/background_opener.h"
 #include "backends/desktop/video_clip.h"
 #include "backends/desktop/window.h"
 #include "engine/backend.h"
@@ -31,6 +34,12 @@ class DesktopBackend final : public engine::Backend {
   platform::AudioListener& listener() override { return listener_; }
   platform::Screen& screen() override { return screen_; }
 
+  // The sound files probed in the background since the scene loaded.
+  std::vector<engine::MediaProblem> finish_loading() override;
+
+  // Players made from now on decode only keyframes while none of their views is shown.
+  void set_light_hidden_angles(bool light) { light_hidden_angles_ = light; }
+
   DesktopScreen& desktop_screen() { return screen_; }
   AudioDevice& audio() { return *audio_; }
 
@@ -39,8 +48,16 @@ class DesktopBackend final : public engine::Backend {
   std::function<void(const std::string&)> report_;
   DesktopListener listener_;
   DesktopScreen screen_;
-  // Probed once per file, whatever number of clips names it.
-  std::map<std::string, std::shared_ptr<VideoSource>> videos_;
+  bool light_hidden_angles_ = false;
+  // Probed once per stream of a file, whatever number of clips names it.
+  std::map<std::tuple<std::string, int, int>, std::shared_ptr<VideoSource>> videos_;
+  struct PendingSound {
+    std::string name;
+    std::shared_ptr<SoundProbe> probe;
+  };
+  std::vector<PendingSound> pending_sounds_;
+  // Last: its threads end before the probes they run go.
+  std::unique_ptr<BackgroundOpener> opener_;
 };
 
 }  // namespace mav::desktop

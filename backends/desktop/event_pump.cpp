@@ -9,34 +9,47 @@ namespace mav::desktop {
 
 namespace {
 
+// The scene's keys, by their position on the keyboard.
 std::optional<platform::Key> key_of(SDL_Scancode code) {
   using platform::Key;
-  switch (code) {
-    case SDL_SCANCODE_D:
-      return Key::D;
-    case SDL_SCANCODE_A:
-      return Key::A;
-    case SDL_SCANCODE_W:
-      return Key::W;
-    case SDL_SCANCODE_S:
-      return Key::S;
-    case SDL_SCANCODE_C:
-      return Key::C;
-    case SDL_SCANCODE_F:
-      return Key::F;
-    case SDL_SCANCODE_P:
-      return Key::P;
-    case SDL_SCANCODE_RIGHT:
-      return Key::Right;
-    case SDL_SCANCODE_LEFT:
-      return Key::Left;
-    case SDL_SCANCODE_UP:
-      return Key::Up;
-    case SDL_SCANCODE_DOWN:
-      return Key::Down;
-    default:
-      return std::nullopt;
+  static const std::pair<SDL_Scancode, Key> keys[] = {
+      {SDL_SCANCODE_D, Key::D},   {SDL_SCANCODE_A, Key::A},         {SDL_SCANCODE_W, Key::W},
+      {SDL_SCANCODE_S, Key::S},   {SDL_SCANCODE_C, Key::C},         {SDL_SCANCODE_F, Key::F},
+      {SDL_SCANCODE_P, Key::P},   {SDL_SCANCODE_RIGHT, Key::Right}, {SDL_SCANCODE_LEFT, Key::Left},
+      {SDL_SCANCODE_UP, Key::Up}, {SDL_SCANCODE_DOWN, Key::Down}};
+  for (const auto& [c, k] : keys) {
+    if (c == code) return k;
   }
+  return std::nullopt;
+}
+
+// The recordings player's keys, by what they carry: a digit, M, a bracket are where the layout
+// puts them.
+std::optional<platform::Key> recordings_key_of(SDL_Keycode sym) {
+  using platform::Key;
+  static const std::pair<SDL_Keycode, Key> keys[] = {{SDLK_m, Key::M},
+                                                     {SDLK_TAB, Key::Tab},
+                                                     {SDLK_1, Key::Num1},
+                                                     {SDLK_2, Key::Num2},
+                                                     {SDLK_3, Key::Num3},
+                                                     {SDLK_4, Key::Num4},
+                                                     {SDLK_5, Key::Num5},
+                                                     {SDLK_6, Key::Num6},
+                                                     {SDLK_7, Key::Num7},
+                                                     {SDLK_8, Key::Num8},
+                                                     {SDLK_9, Key::Num9},
+                                                     {SDLK_COMMA, Key::Comma},
+                                                     {SDLK_PERIOD, Key::Period},
+                                                     {SDLK_HOME, Key::Home},
+                                                     {SDLK_END, Key::End},
+                                                     {SDLK_PAGEUP, Key::PageUp},
+                                                     {SDLK_PAGEDOWN, Key::PageDown},
+                                                     {SDLK_LEFTBRACKET, Key::LeftBracket},
+                                                     {SDLK_RIGHTBRACKET, Key::RightBracket}};
+  for (const auto& [c, k] : keys) {
+    if (c == sym) return k;
+  }
+  return std::nullopt;
 }
 
 // The viewer's own keys, by the letter they carry.
@@ -82,8 +95,9 @@ bool EventPump::pump(engine::Runtime& runtime, bool take_input) {
 }
 
 void EventPump::hide_idle_cursor(Clock::time_point now) {
+  // Hidden only in the window: a pointer that has left it shows as ever, and comes back shown,
+  // since it moves.
   if (cursor_hidden_ || !over_picture_ || now - moved_at_ < kCursorIdle) return;
-  if (SDL_GetMouseFocus() == nullptr) return;
   SDL_ShowCursor(SDL_DISABLE);
   cursor_hidden_ = true;
 }
@@ -105,6 +119,8 @@ void EventPump::handle(const SDL_Event& e, engine::Runtime& rt) {
         rt.input().key_event(*k, down);
       } else if (auto v = viewer_key_of(e.key.keysym.sym)) {
         rt.viewer_key(*v, down);
+      } else if (auto r = recordings_key_of(e.key.keysym.sym)) {
+        rt.input().key_event(*r, down);
       } else if (down) {
         rt.input().other_key_down();
       }

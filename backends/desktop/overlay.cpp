@@ -16,6 +16,7 @@ std::string Overlay::message_for(const engine::PlaybackStatus& before,
     return now.full_screen ? "Full screen (Esc to leave)" : "Full screen off";
   }
   if (now.paused != before.paused) return now.paused ? "Paused" : "Playing";
+  if (now.notes != before.notes && !now.note.empty()) return now.note;
   if (now.scrubbing) {
     std::string line = now.scrub_step > 0 ? "Fast-forward" : "Rewind";
     if (now.frame_time > 0) {
@@ -58,6 +59,15 @@ float Overlay::opacity() const {
   if (age <= kShownFor) return 1;
   if (age >= kShownFor + kFadeFor) return 0;
   return static_cast<float>(1 - (age - kShownFor) / kFadeFor);
+}
+
+std::uint64_t Overlay::look() const {
+  const float alpha = opacity();
+  if (alpha <= 0) return 0;
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : text_) h = (h ^ c) * 1099511628211ull;
+  h = (h ^ static_cast<std::uint64_t>(std::lround(255 * alpha))) * 1099511628211ull;
+  return h | 1;
 }
 
 void Overlay::draw(SDL_Renderer* renderer, TextRenderer& text) {

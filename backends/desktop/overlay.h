@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "backends/desktop/sdl_handles.h"
@@ -27,6 +28,9 @@ class Overlay {
   // From 1 (fully shown) down to 0 (nothing to draw).
   float opacity() const;
   bool showing() const { return opacity() > 0; }
+  // What the line looks like, as a number that changes when its text or its opacity (in the
+  // steps it is drawn with) does; 0 while nothing shows.
+  std::uint64_t look() const;
   const std::string& text() const { return text_; }
 
   // Draws the line at the top of the picture on the logical screen.

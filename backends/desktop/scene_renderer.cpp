@@ -37,6 +37,44 @@ double screen_angle(platform::Quat q) {
   return -radians * 180.0 / M_PI;
 }
 
+// The part of the screen a node may cover: its rect, or for a turned one the circle the rect
+// sweeps about its pivot; widened for what is drawn past the rect (a slider's knob, a line of
+// text taller than its rect) and by a pixel or two for filtering at the edges.
+SDL_FRect bounds_of(const engine::Node& n) {
+  SDL_FRect r = to_sdl(n.rect());
+  if (n.kind() == engine::NodeKind::Slider) {
+    r.x -= r.h / 2;
+    r.w += r.h;
+  }
+  if (n.kind() == engine::NodeKind::Text) {
+    const float h = std::max(r.h, n.font_size() * 2 + 2 * static_cast<float>(n.outline()));
+    r.y -= (h - r.h) / 2;
+    r.h = h;
+  }
+  if (screen_angle(n.rotation()) != 0) {
+    const float px = r.x + n.pivot().x * r.w, py = r.y + (1 - n.pivot().y) * r.h;
+    const float dx = std::max(px - r.x, r.x + r.w - px), dy = std::max(py - r.y, r.y + r.h - py);
+    const float radius = std::sqrt(dx * dx + dy * dy);
+    r = {px - radius, py - radius, 2 * radius, 2 * radius};
+  }
+  constexpr float kMargin = 2;
+  return {r.x - kMargin, r.y - kMargin, r.w + 2 * kMargin, r.h + 2 * kMargin};
+}
+
+SDL_FRect united(const SDL_FRect& a, const SDL_FRect& b) {
+  if (a.w <= 0 || a.h <= 0) return b;
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool meets(const SDL_FRect& a, const SDL_Rect& b) {
+  return a.x < b.x + b.w && a.x + a.w > b.x && a.y < b.y + b.h && a.y + a.h > b.y;
+}
+
+// Past this share of the screen a partial draw saves too little to be worth the bookkeeping.
+constexpr float kPartialShare = 0.25f;
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, TextRenderer& text)
@@ -58,8 +96,21 @@ std::uint64_t SceneRenderer::look(const engine::Scene& scene, Clock::time_point 
     for (size_t k = 0; k < n; ++k) h = (h ^ b[k]) * 1099511628211ull;
   };
   auto mix_value = [&mix](const auto& v) { mix(&v, sizeof v); };
+  // Which players a view shows: the others' decoders may do less (light hidden angles).
+  hidden_.clear();
+  for (const engine::Node* n : scene.draw_order()) {
+    if (n->kind() != engine::NodeKind::View) continue;
+    if (auto* p = dynamic_cast<DesktopPlayer*>(n->player())) {
+      auto it = hidden_.try_emplace(p, true).first;
+      if (n->enabled() && n->active_in_hierarchy()) it->second = false;
+    }
+  }
+  for (const auto& [p, hidden] : hidden_) p->set_hidden(hidden);
+  now_.clear();
   for (const engine::Node* n : scene.draw_order()) {
     if (n->kind() == engine::NodeKind::Object || !n->active_in_hierarchy()) continue;
+    const std::uint64_t before = h;
+    h = 1469598103934665603ull;
     mix_value(n);
     mix_value(n->drawn());
     mix_value(n->rect());
@@ -96,24 +147,153 @@ std::uint64_t SceneRenderer::look(const engine::Scene& scene, Clock::time_point 
       case engine::NodeKind::Object:
         break;
     }
+    now_.push_back({n, h, bounds_of(*n)});
+    h = (before ^ h) * 1099511628211ull;
   }
   return h;
 }
 
+bool SceneRenderer::clips_exactly(const engine::Node& n) {
+  using engine::NodeKind;
+  if (!n.drawn() || n.color().a <= 0) return true;  // nothing of it shows
+  if (screen_angle(n.rotation()) != 0) return false;
+  switch (n.kind()) {
+    case NodeKind::View:  // made at its size on the output, copied 1:1
+    case NodeKind::Slider:
+    case NodeKind::Scrollbar:
+      return true;
+    case NodeKind::Image:
+      // A fill, or a picture made at its size on the output and copied 1:1.
+      return n.picture() == nullptr ||
+             (n.fill_of() == nullptr && sized_texture(n, to_sdl(n.rect())).second);
+    case NodeKind::Text: {
+      // A line copied 1:1: not shrunk into its rect, on an output of the logical size.
+      const auto it = texts_.find(&n);
+      if (it == texts_.end() || !it->second.texture) return false;
+      float sx = 1, sy = 1;
+      SDL_RenderGetScale(renderer_, &sx, &sy);
+      return sx == 1 && sy == 1 && static_cast<float>(it->second.w) <= n.rect().w;
+    }
+    case NodeKind::Object:
+      return false;
+  }
+  return false;
+}
+
+std::vector<SDL_Rect> SceneRenderer::damage() {
+  // Only where what was drawn stays on the screen between frames: SDL's own renderer draws into
+  // the window's surface, which keeps it; an accelerated renderer's back buffer does not, and
+  // there the drawing costs the CPU little.
+  if (!scale_on_cpu_ || last_.size() != now_.size()) return {};
+  std::vector<SDL_FRect> areas;
+  for (size_t k = 0; k < now_.size(); ++k) {
+    if (now_[k].node != last_[k].node) return {};  // shown, hidden or restacked
+    if (now_[k].look != last_[k].look) areas.push_back(united(last_[k].bounds, now_[k].bounds));
+  }
+  auto overlap = [](const SDL_FRect& a, const SDL_FRect& b) {
+    return a.x < b.x + b.w && a.x + a.w > b.x && a.y < b.y + b.h && a.y + a.h > b.y;
+  };
+  auto inside = [](const SDL_FRect& in, const SDL_FRect& out) {
+    return in.x >= out.x && in.y >= out.y && in.x + in.w <= out.x + out.w &&
+           in.y + in.h <= out.y + out.h;
+  };
+  // A picture scaled as it is copied, cut by a part's edge, would be sampled from slightly other
+  // source pixels than when drawn whole, and show a seam: such elements are drawn whole. Parts
+  // that meet become one.
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (SDL_FRect& area : areas) {
+      for (const Drawn& d : now_) {
+        if (!overlap(d.bounds, area) || inside(d.bounds, area) || clips_exactly(*d.node)) continue;
+        area = united(area, d.bounds);
+        changed = true;
+      }
+    }
+    for (size_t i = 0; i < areas.size(); ++i) {
+      for (size_t j = i + 1; j < areas.size(); ++j) {
+        if (!overlap(areas[i], areas[j])) continue;
+        areas[i] = united(areas[i], areas[j]);
+        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+        changed = true;
+        --j;
+      }
+    }
+  }
+  std::vector<SDL_Rect> parts;
+  float total = 0;
+  for (const SDL_FRect& a : areas) {
+    const float x0 = std::max(a.x, 0.0f), y0 = std::max(a.y, 0.0f);
+    const float x1 = std::min(a.x + a.w, static_cast<float>(kLogicalWidth));
+    const float y1 = std::min(a.y + a.h, static_cast<float>(kLogicalHeight));
+    if (x1 <= x0 || y1 <= y0) continue;
+    total += (x1 - x0) * (y1 - y0);
+    const int left = static_cast<int>(std::floor(x0)), top = static_cast<int>(std::floor(y0));
+    parts.push_back(
+        {left, top, static_cast<int>(std::ceil(x1)) - left, static_cast<int>(std::ceil(y1)) - top});
+  }
+  if (total > kPartialShare * kLogicalWidth * kLogicalHeight) return {};
+  return parts;
+}
+
 bool SceneRenderer::draw(const engine::Scene& scene, Clock::time_point deadline, bool redraw) {
   const std::uint64_t now = look(scene, deadline);
-  const bool overlay = overlay_ != nullptr && overlay_->showing();
-  if (drawn_ && !redraw && now == last_look_ && !overlay && !overlay_drawn_) return false;
+  // The feedback line counts as part of the look: a frame with it appearing, changing or fading
+  // is drawn, one with it shown as before is not.
+  const std::uint64_t overlay_look = overlay_ != nullptr ? overlay_->look() : 0;
+  if (drawn_ && !redraw && now == last_look_ && overlay_look == overlay_look_) return false;
+  // The feedback line is drawn over the whole picture: while it shows, and once after, so is the
+  // scene.
+  const bool whole = overlay_look != 0 || overlay_look_ != 0;
+  const std::vector<SDL_Rect> parts =
+      drawn_ && !redraw && !whole ? damage() : std::vector<SDL_Rect>{};
+  overlay_look_ = overlay_look;
   last_look_ = now;
   drawn_ = true;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   ++draws_;
-  for (const engine::Node* n : scene.draw_order()) {
-    if (n->drawn()) draw_node(*n);
+  elements_drawn_ = 0;
+  if (!parts.empty()) {
+    // Only small elements changed (a turning indicator, a fading hint): the rest of the screen
+    // keeps its picture, and what covers the changed parts is drawn again over it.
+    SDL_FRect bound{};
+    for (const SDL_Rect& part : parts) {
+      SDL_RenderSetClipRect(renderer_, &part);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderFillRect(renderer_, &part);
+      for (const Drawn& d : now_) {
+        if (!meets(d.bounds, part) || !d.node->drawn()) continue;
+        draw_node(*d.node);
+        ++elements_drawn_;
+      }
+      bound = united(bound, SDL_FRect{static_cast<float>(part.x), static_cast<float>(part.y),
+                                      static_cast<float>(part.w), static_cast<float>(part.h)});
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    // The views and texts outside the parts are still on the screen: their textures are kept.
+    for (const Drawn& d : now_) {
+      if (d.node->kind() == engine::NodeKind::View) {
+        auto it = videos_.find(dynamic_cast<const DesktopPlayer*>(d.node->player()));
+        if (it != videos_.end()) it->second.last_drawn = draws_;
+      } else if (auto it = texts_.find(d.node); it != texts_.end()) {
+        it->second.last_drawn = draws_;
+      }
+    }
+    last_damage_ = {static_cast<int>(bound.x), static_cast<int>(bound.y), static_cast<int>(bound.w),
+                    static_cast<int>(bound.h)};
+    ++partial_draws_;
+  } else {
+    SDL_RenderClear(renderer_);
+    for (const Drawn& d : now_) {
+      if (!d.node->drawn()) continue;
+      draw_node(*d.node);
+      ++elements_drawn_;
+    }
+    last_damage_ = {0, 0, kLogicalWidth, kLogicalHeight};
+    ++full_draws_;
   }
-  if (overlay) overlay_->draw(renderer_, text_);
-  overlay_drawn_ = overlay;
+  last_.swap(now_);
+  if (overlay_look != 0) overlay_->draw(renderer_, text_);
   // A view's texture and scaled picture take megabytes, a text's (a subtitle line) hundreds of
   // kilobytes; those no longer drawn go, so that memory follows what is on screen, not all that
   // the scenes have shown.
@@ -124,6 +304,14 @@ bool SceneRenderer::draw(const engine::Scene& scene, Clock::time_point deadline,
 
 void SceneRenderer::fill(SDL_FRect r, platform::Color c, double angle, const SDL_FPoint* centre) {
   if (c.a <= 0) return;
+  if (angle == 0) {
+    // A plain rectangle: SDL's own renderer clips it exactly, where a scaled one-pixel texture
+    // cut to a small part of the screen would lose its last source pixel.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+    SDL_RenderFillRectF(renderer_, &r);
+    return;
+  }
   tint(white_.get(), c);
   SDL_RenderCopyExF(renderer_, white_.get(), nullptr, &r, angle, centre, SDL_FLIP_NONE);
 }
@@ -135,6 +323,32 @@ SDL_Texture* SceneRenderer::picture_texture(const platform::Picture* p) {
   TexturePtr t(dp ? SDL_CreateTextureFromSurface(renderer_, dp->surface()) : nullptr);
   if (t) SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
   return (pictures_[p] = std::move(t)).get();
+}
+
+std::pair<SDL_Texture*, bool> SceneRenderer::sized_texture(const engine::Node& n,
+                                                           const SDL_FRect& dst) {
+  SDL_Texture* own = picture_texture(n.picture());
+  const auto* dp = dynamic_cast<const DesktopPicture*>(n.picture());
+  if (!scale_on_cpu_ || own == nullptr || dp == nullptr) return {own, false};
+  // The size SDL's renderer gives the rect on the output.
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  const int w = static_cast<int>(dst.w * sx), h = static_cast<int>(dst.h * sy);
+  SDL_Surface* src = dp->surface();
+  if (w <= 0 || h <= 0) return {own, false};
+  if (w == src->w && h == src->h) return {own, true};
+  SizedPicture& sp = sized_[&n];
+  if (sp.picture != n.picture() || sp.w != w || sp.h != h) {
+    // Scaled once, smoothly, rather than pixel by pixel at every draw.
+    sp = {n.picture(), w, h, nullptr};
+    SurfacePtr scaled(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, src->format->format));
+    if (scaled && SDL_SoftStretchLinear(src, nullptr, scaled.get(), nullptr) == 0) {
+      sp.texture.reset(SDL_CreateTextureFromSurface(renderer_, scaled.get()));
+      if (sp.texture) SDL_SetTextureBlendMode(sp.texture.get(), SDL_BLENDMODE_BLEND);
+    }
+  }
+  if (!sp.texture) return {own, false};
+  return {sp.texture.get(), true};
 }
 
 void SceneRenderer::draw_node(const engine::Node& n) {
@@ -150,7 +364,7 @@ void SceneRenderer::draw_node(const engine::Node& n) {
       return;
     case NodeKind::Image: {
       if (c.a <= 0) return;
-      SDL_Texture* t = n.picture() ? picture_texture(n.picture()) : nullptr;
+      SDL_Texture* t = n.picture() ? sized_texture(n, dst).first : nullptr;
       // A fill shows the part of itself up to its slider's value, from the left.
       const float part = n.fill_of() ? n.fill_of()->value() : 1.0f;
       if (part <= 0) return;
@@ -230,11 +444,15 @@ void SceneRenderer::draw_view(const engine::Node& n, SDL_FRect dst) {
   // The picture look() brought up to the player's time.
   const AVFrame* f = player->picture(Clock::now());
   if (f == nullptr) return;
-  // Scaled into the view, keeping the picture's shape.
+  // Scaled into the view, keeping the picture's shape as shown: a picture filmed turned (a
+  // phone's rotation metadata) is turned back upright.
+  const int rotation = player->rotation();
+  const bool turned = rotation == 90 || rotation == 270;
   double aspect = static_cast<double>(f->width) / f->height;
   if (f->sample_aspect_ratio.num > 0 && f->sample_aspect_ratio.den > 0) {
     aspect *= av_q2d(f->sample_aspect_ratio);
   }
+  if (turned) aspect = 1 / aspect;
   SDL_FRect at = dst;
   if (aspect > dst.w / dst.h) {
     at.h = static_cast<float>(dst.w / aspect);
@@ -243,13 +461,21 @@ void SceneRenderer::draw_view(const engine::Node& n, SDL_FRect dst) {
     at.w = static_cast<float>(dst.h * aspect);
     at.x += (dst.w - at.w) / 2;
   }
+  if (turned) {
+    // The picture before its turn, about the same centre.
+    at = {at.x + (at.w - at.h) / 2, at.y + (at.h - at.w) / 2, at.h, at.w};
+  }
   VideoTexture& vt = videos_[player];
   vt.last_drawn = draws_;
   SDL_Texture* t = video_texture(vt, *f, player->picture_serial(), at);
   if (t == nullptr) return;
   tint(t, n.color());
   const SDL_Rect picture{0, 0, vt.w, vt.h};
-  SDL_RenderCopyF(renderer_, t, &picture, &at);
+  if (rotation == 0) {
+    SDL_RenderCopyF(renderer_, t, &picture, &at);
+  } else {
+    SDL_RenderCopyExF(renderer_, t, &picture, &at, rotation, nullptr, SDL_FLIP_NONE);
+  }
 }
 
 SDL_Texture* SceneRenderer::video_texture(VideoTexture& vt, const AVFrame& f, std::uint64_t serial,

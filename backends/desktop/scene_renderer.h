@@ -4,6 +4,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "backends/desktop/ffmpeg_handles.h"
 #include "backends/desktop/plane_scaler.h"
@@ -30,8 +32,8 @@ class SceneRenderer {
   // still being decoded, after a seek) and draws the scene into the current target, unless it
   // would look exactly as the last time and redraw is false. Returns whether it drew.
   bool draw(const engine::Scene& scene, Clock::time_point deadline, bool redraw = true);
-  // The engine's feedback line, drawn over the scene while it shows (a frame with it shown or
-  // fading counts as changed); null for none.
+  // The engine's feedback line, drawn over the scene while it shows (a frame in which it appears,
+  // changes, fades or goes counts as changed); null for none.
   void set_overlay(Overlay* overlay) { overlay_ = overlay; }
   // The views and texts whose textures are kept (for tests).
   size_t video_textures() const { return videos_.size(); }
@@ -44,6 +46,14 @@ class SceneRenderer {
   // player's time (late).
   long views_drawn() const { return views_drawn_; }
   long views_late() const { return views_late_; }
+
+  // Draws so far of the whole screen and of parts of it (where only small elements changed),
+  // the bounds of what the last one drew (logical pixels, origin top-left) and how many
+  // elements it drew.
+  long full_draws() const { return full_draws_; }
+  long partial_draws() const { return partial_draws_; }
+  SDL_Rect last_damage() const { return last_damage_; }
+  long elements_drawn() const { return elements_drawn_; }
 
  private:
   struct TextTexture {
@@ -80,8 +90,23 @@ class SceneRenderer {
     }
   }
 
-  // What the scene looks like, as a number that changes when any drawn property does.
+  // An element as it was drawn: what it looked like (a number that changes when any drawn
+  // property does) and the part of the screen it may cover.
+  struct Drawn {
+    const engine::Node* node = nullptr;
+    std::uint64_t look = 0;
+    SDL_FRect bounds{};
+  };
+
+  // What the scene looks like, as a number that changes when any drawn property does; fills
+  // now_ with every element's look.
   std::uint64_t look(const engine::Scene& scene, Clock::time_point deadline);
+  // The parts of the screen to draw again when only a few small elements changed since the
+  // last draw; none when the whole screen is to be drawn.
+  std::vector<SDL_Rect> damage();
+  // Whether drawing the node cut to a part of the screen gives exactly the pixels of drawing
+  // it whole.
+  bool clips_exactly(const engine::Node& n);
   void draw_node(const engine::Node& n);
   void draw_view(const engine::Node& n, SDL_FRect dst);
   // The view's texture showing frame f: the frame as it is, in YUV, for a renderer that scales
@@ -92,20 +117,34 @@ class SceneRenderer {
   void draw_text(const engine::Node& n, SDL_FRect dst);
   void fill(SDL_FRect r, platform::Color c, double angle = 0, const SDL_FPoint* centre = nullptr);
   SDL_Texture* picture_texture(const platform::Picture* p);
+  // The texture an image node draws its picture from at dst: on SDL's own renderer the picture
+  // made at its size on the output (then copied 1:1, which also cuts exactly to a part of the
+  // screen: the bool).
+  std::pair<SDL_Texture*, bool> sized_texture(const engine::Node& n, const SDL_FRect& dst);
 
   SDL_Renderer* renderer_;
   bool scale_on_cpu_ = false;  // SDL's own renderer, which scales pixel by pixel
   TextRenderer& text_;
   TexturePtr white_;
   std::map<const platform::Picture*, TexturePtr> pictures_;
+  struct SizedPicture {
+    const platform::Picture* picture = nullptr;
+    int w = 0, h = 0;
+    TexturePtr texture;
+  };
+  std::map<const engine::Node*, SizedPicture> sized_;
   std::map<const engine::Node*, TextTexture> texts_;
   std::map<const DesktopPlayer*, VideoTexture> videos_;
   long views_drawn_ = 0, views_late_ = 0;
   std::uint64_t draws_ = 0;
   std::uint64_t last_look_ = 0;
   bool drawn_ = false;
+  std::vector<Drawn> last_, now_;
+  std::map<DesktopPlayer*, bool> hidden_;
+  long full_draws_ = 0, partial_draws_ = 0, elements_drawn_ = 0;
+  SDL_Rect last_damage_{};
   Overlay* overlay_ = nullptr;
-  bool overlay_drawn_ = false;  // the last picture has the overlay on it
+  std::uint64_t overlay_look_ = 0;  // the overlay's look on the last picture, 0 for none
 };
 
 }  // namespace mav::desktop

@@ -1,5 +1,6 @@
 #include "backends/desktop/video_clip.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "backends/desktop/media_input.h"
@@ -67,14 +68,35 @@ std::int64_t first_picture(MediaInput& in, const VideoInfo& info) {
 
 }  // namespace
 
-VideoInfo probe_video(const std::string& path) {
+double VideoInfo::time_of(std::int64_t i) const {
+  if (frame_times != nullptr && i >= 0 && static_cast<size_t>(i) < frame_times->size()) {
+    return (*frame_times)[static_cast<size_t>(i)];
+  }
+  return static_cast<double>(i) / frame_rate;
+}
+
+std::int64_t VideoInfo::index_at(double seconds) const {
+  if (frame_times == nullptr || frame_times->empty()) return std::llround(seconds * frame_rate);
+  const auto& t = *frame_times;
+  const auto after = std::lower_bound(t.begin(), t.end(), seconds);
+  if (after == t.begin()) return 0;
+  if (after == t.end()) return static_cast<std::int64_t>(t.size()) - 1;
+  const auto before = after - 1;
+  return (seconds - *before <= *after - seconds ? before : after) - t.begin();
+}
+
+VideoInfo probe_video(const std::string& path, std::optional<int> stream) {
   MediaInput in(path);
   AVFormatContext* fmt = in.format();
   const int index = in.best_stream(AVMEDIA_TYPE_VIDEO, "video");
-  const AVStream* st = fmt->streams[index];
+  if (stream && (*stream < 0 || static_cast<unsigned>(*stream) >= fmt->nb_streams ||
+                 fmt->streams[*stream]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)) {
+    throw engine::LoadError(path + ": no video stream " + std::to_string(*stream));
+  }
+  const AVStream* st = fmt->streams[stream.value_or(index)];
   VideoInfo info;
   info.path = path;
-  info.stream = index;
+  info.stream = st->index;
   info.time_base = st->time_base;
   info.start_pts = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
   info.width = st->codecpar->width;

@@ -3,9 +3,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "backends/desktop/ffmpeg_handles.h"
+#include "engine/player_clock.h"
 #include "platform/media.h"
 
 namespace mav::desktop {
@@ -30,6 +32,14 @@ struct VideoInfo {
   int width = 0, height = 0;
   // The container only estimates its duration (MPEG-PS, MPEG-TS): the frame count is not exact.
   bool duration_estimated = false;
+  int rotation = 0;  // degrees clockwise the picture is turned when shown
+  // Each frame's time from the first, for a stream whose frames do not come at one rate (then
+  // frame_rate is their average); null where frame i is at i / frame_rate.
+  engine::FrameTimes frame_times;
+
+  // The time of frame i from the first, and the frame nearest a time.
+  double time_of(std::int64_t i) const;
+  std::int64_t index_at(double seconds) const;
 };
 
 // Shared by the clip and the decoders that play it.
@@ -57,8 +67,8 @@ class DesktopMovieClip final : public platform::MovieClip {
   std::shared_ptr<VideoSource> source_;
 };
 
-// Opens the file and reads its video stream's facts. Throws engine::LoadError naming the file
-// when it is not a video FFmpeg can decode.
-VideoInfo probe_video(const std::string& path);
+// Opens the file and reads the facts of its video stream (the given one, else the best).
+// Throws engine::LoadError naming the file when it is not a video FFmpeg can decode.
+VideoInfo probe_video(const std::string& path, std::optional<int> stream = std::nullopt);
 
 }  // namespace mav::desktop

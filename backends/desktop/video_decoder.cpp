@@ -41,6 +41,19 @@ void VideoDecoder::set_playing(bool playing) {
   work_cv_.notify_all();
 }
 
+void VideoDecoder::set_light(bool light) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (light == light_) return;
+    light_ = light;
+  }
+  work_cv_.notify_all();
+}
+
+VideoDecoder::Counts VideoDecoder::counts() const {
+  return {light_keyframes_.load(), light_others_.load(), burst_frames_.load()};
+}
+
 VideoDecoder::~VideoDecoder() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -63,6 +76,7 @@ void VideoDecoder::start(std::shared_ptr<VideoSource> source, std::int64_t start
     failure_.clear();
     notice_.clear();
     handed_ = {generation, 0, request_.start - 1};
+    catching_up_ = false;
     active_ = request_.source != nullptr;
     ramp_up();
   }
@@ -80,6 +94,13 @@ void VideoDecoder::let_go(FramePtr frame) {
 
 FramePosition VideoDecoder::position() const {
   std::lock_guard<std::mutex> lock(mutex_);
+  // A light decoder hands out no frame but its first keyframe; it reads on with the player's
+  // time, which is as far as it has come.
+  if (light_ && wanted_.generation == handed_.generation &&
+      (wanted_.pass > handed_.pass ||
+       (wanted_.pass == handed_.pass && wanted_.index > handed_.index))) {
+    return wanted_;
+  }
   return handed_;
 }
 
@@ -96,6 +117,11 @@ bool VideoDecoder::stopped() const {
 bool VideoDecoder::present(const FramePosition& target, DecodedPicture& shown,
                            Clock::time_point deadline) {
   std::unique_lock<std::mutex> lock(mutex_);
+  const bool moved = wanted_.generation != target.generation || wanted_.pass != target.pass ||
+                     wanted_.index != target.index;
+  wanted_ = target;
+  // A light decoder reads on only as far as the player's time: it waits for it to move.
+  if (light_ && moved) work_cv_.notify_all();
   auto at_target = [&] {
     return shown.frame && shown.at.generation == target.generation &&
            shown.at.pass == target.pass && shown.at.index == target.index;
@@ -130,6 +156,9 @@ bool VideoDecoder::present(const FramePosition& target, DecodedPicture& shown,
     if (took && queue_.size() <= refill_) work_cv_.notify_all();
     if (at_target()) return true;
     if (!queue_.empty() || !active_) return false;
+    // A burst after light takes a few frames: a view in a window shows what it has meanwhile; a
+    // scripted run, which waits long, waits for it.
+    if (catching_up_ && deadline - Clock::now() < kCatchUpWait) return false;
     if (Clock::now() >= deadline) return false;
     frame_cv_.wait_until(lock, deadline);
   }
@@ -171,6 +200,8 @@ void VideoDecoder::run() {
       work_cv_.wait(lock);
       continue;
     }
+    light_now_ = light_;
+    wanted_now_ = wanted_;
     lock.unlock();
     DecodedPicture pic;
     std::string error;
@@ -179,6 +210,13 @@ void VideoDecoder::run() {
     if (!note_.empty()) notice_ = std::move(note_);
     note_.clear();
     if (has_request_ || quit_) continue;  // a newer request makes this frame useless
+    if (o == Outcome::Waiting) {
+      // Light, and as far as the player's time: until it moves (or the angle is shown).
+      const bool same = light_ == light_now_ && wanted_.generation == wanted_now_.generation &&
+                        wanted_.pass == wanted_now_.pass && wanted_.index == wanted_now_.index;
+      if (same && spent_.empty()) work_cv_.wait(lock);
+      continue;
+    }
     if (o == Outcome::Frame) {
       queue_.push_back(std::move(pic));
     } else if (o == Outcome::Ended) {
@@ -190,6 +228,11 @@ void VideoDecoder::run() {
 }
 
 void VideoDecoder::close() {
+  burst_.reset();
+  bursting_ = ending_burst_ = in_light_ = false;
+  replay_.clear();
+  held_.reset();
+  kept_.clear();
   codec_.reset();
   input_.reset();
   source_.reset();
@@ -199,6 +242,7 @@ void VideoDecoder::close() {
 
 bool VideoDecoder::apply(const Request& r, std::string& error) {
   generation_ = r.generation;
+  light_pictured_ = false;  // a new time: a hidden angle's picture is made for it
   pass_ = 0;
   if (r.source == nullptr) {
     close();
@@ -256,18 +300,18 @@ bool VideoDecoder::apply(const Request& r, std::string& error) {
     check_overshoot_ = false;
     return true;
   }
-  if (!seek_to(r.start)) {
+  if (!seek_to(r.start, r.start > 0)) {
     error = r.source->info.path + ": cannot seek";
     return false;
   }
   return true;
 }
 
-bool VideoDecoder::seek_to(std::int64_t frame) {
+bool VideoDecoder::seek_to(std::int64_t frame, bool burst) {
   const VideoInfo& info = source_->info;
   const double tb = av_q2d(info.time_base);
   const std::int64_t ts =
-      info.start_pts + static_cast<std::int64_t>(std::llround(frame / info.frame_rate / tb));
+      info.start_pts + static_cast<std::int64_t>(std::llround(info.time_of(frame) / tb));
   AVFormatContext* fmt = input_->format();
   // A stream without an index (MPEG-PS, MPEG-TS) is searched by its timestamps, and a search for
   // the first one can land a keyframe late: the start is the file's first byte.
@@ -278,7 +322,14 @@ bool VideoDecoder::seek_to(std::int64_t frame) {
       av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BYTE) < 0) {
     return false;
   }
-  avcodec_flush_buffers(codec_.get());
+  // A seek decodes from the keyframe to its frame in a burst, on the cores there are; playing
+  // on, one thread does.
+  replay_.clear();
+  held_.reset();
+  kept_.clear();
+  ending_burst_ = false;
+  bursting_ = burst && open_burst();
+  avcodec_flush_buffers(decoding());
   draining_ = false;
   skip_until_ = frame;
   check_overshoot_ = frame > 0;
@@ -313,26 +364,172 @@ std::int64_t VideoDecoder::index_of(const AVFrame* f) const {
       f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
   if (ts == AV_NOPTS_VALUE) return last_seen_ + 1;
   const VideoInfo& info = source_->info;
+  return info.index_at(static_cast<double>(ts - info.start_pts) * av_q2d(info.time_base));
+}
+
+void VideoDecoder::feed() {
+  if (!replay_.empty()) {
+    // The burst decodes the kept packets first, from their keyframe on.
+    avcodec_send_packet(decoding(), replay_.front().get());
+    replay_.pop_front();
+    return;
+  }
+  AVFormatContext* fmt = input_->format();
+  for (;;) {
+    PacketPtr read;
+    if (held_ != nullptr) {
+      read = std::move(held_);
+    } else {
+      const int r = av_read_frame(fmt, packet_.get());
+      if (r < 0) {
+        // The end of the file, or the end of what can be read of it: drain what is decoded.
+        if (r != AVERROR_EOF) read_error_ = r;
+        avcodec_send_packet(decoding(), nullptr);
+        draining_ = true;
+        return;
+      }
+      if (packet_->stream_index != source_->info.stream) {
+        av_packet_unref(packet_.get());
+        continue;
+      }
+      read = make_packet();
+      av_packet_move_ref(read.get(), packet_.get());
+      kept_.keep(*read);
+    }
+    if (bursting_ && (read->flags & AV_PKT_FLAG_KEY) && emitted_in_pass_ > 0) {
+      // The burst has reached its frame and the next keyframe: the burst context gives what it
+      // still holds, then the one-thread context goes on from this keyframe.
+      held_ = std::move(read);
+      avcodec_send_packet(burst_.get(), nullptr);
+      ending_burst_ = true;
+      return;
+    }
+    avcodec_send_packet(decoding(), read.get());  // a damaged packet is skipped
+    return;
+  }
+}
+
+std::int64_t VideoDecoder::packet_index(const AVPacket& p) const {
+  const std::int64_t ts = p.dts != AV_NOPTS_VALUE ? p.dts : p.pts;
+  if (ts == AV_NOPTS_VALUE) return last_seen_ + 1;
+  const VideoInfo& info = source_->info;
   return std::llround(static_cast<double>(ts - info.start_pts) * av_q2d(info.time_base) *
                       info.frame_rate);
 }
 
-void VideoDecoder::feed() {
+bool VideoDecoder::open_burst() {
+  if (burst_ == nullptr) {
+    burst_ = open_burst_decoder(*input_->format()->streams[source_->info.stream]->codecpar);
+  }
+  return burst_ != nullptr;
+}
+
+bool VideoDecoder::decode_keyframe(const AVPacket& packet, DecodedPicture& out) {
+  // Alone: a keyframe needs no other frame. Drained at once, since a decoder of a stream with
+  // B-frames holds its pictures back to reorder them.
+  avcodec_flush_buffers(codec_.get());
+  avcodec_send_packet(codec_.get(), &packet);
+  avcodec_send_packet(codec_.get(), nullptr);
+  bool got = false;
+  while (avcodec_receive_frame(codec_.get(), frame_.get()) == 0) {
+    const bool key = frame_->key_frame != 0 || frame_->pict_type == AV_PICTURE_TYPE_I;
+    ++(key ? light_keyframes_ : light_others_);
+    if (got) {
+      av_frame_unref(frame_.get());
+      continue;
+    }
+    const std::int64_t index = index_of(frame_.get());
+    last_seen_ = index;
+    if (index > highest_seen_) highest_seen_ = index;
+    ++seen_in_pass_;
+    FramePtr f = make_frame();
+    av_frame_move_ref(f.get(), frame_.get());
+    got = emit(std::move(f), index, out);
+  }
+  avcodec_flush_buffers(codec_.get());
+  return got;
+}
+
+VideoDecoder::Outcome VideoDecoder::next_light(DecodedPicture& out, std::string& error) {
   AVFormatContext* fmt = input_->format();
   for (;;) {
-    const int r = av_read_frame(fmt, packet_.get());
-    if (r < 0) {
-      // The end of the file, or the end of what can be read of it: drain what is decoded.
-      if (r != AVERROR_EOF) read_error_ = r;
-      avcodec_send_packet(codec_.get(), nullptr);
-      draining_ = true;
-      return;
+    if (abort_) return Outcome::Aborted;
+    if (held_ == nullptr) {
+      const int r = av_read_frame(fmt, packet_.get());
+      if (r < 0) {
+        // The end of a pass: on into the next, as a looping player goes.
+        if (!seek_to(0, false)) {
+          error = source_->info.path + ": cannot seek";
+          return Outcome::Ended;
+        }
+        ++pass_;
+        continue;
+      }
+      if (packet_->stream_index != source_->info.stream) {
+        av_packet_unref(packet_.get());
+        continue;
+      }
+      held_ = make_packet();
+      av_packet_move_ref(held_.get(), packet_.get());
+      if (!kept_.keep(*held_)) {
+        // Too much since the keyframe to keep: this angle is decoded fully until the next one.
+        in_light_ = false;
+        const FramePosition& w = wanted_now_;
+        const std::int64_t at = w.generation == generation_ && w.pass == pass_ ? w.index : 0;
+        if (!seek_to(std::max<std::int64_t>(at, 0), true)) {
+          error = source_->info.path + ": cannot seek";
+          return Outcome::Ended;
+        }
+        return Outcome::Waiting;
+      }
     }
-    const bool ours = packet_->stream_index == source_->info.stream;
-    if (ours) avcodec_send_packet(codec_.get(), packet_.get());  // a damaged packet is skipped
-    av_packet_unref(packet_.get());
-    if (ours) return;
+    // No further than the player's time (and its next frame).
+    const FramePosition& w = wanted_now_;
+    if (w.generation != generation_ || w.pass < pass_ ||
+        (w.pass == pass_ && packet_index(*held_) > w.index + 1)) {
+      return Outcome::Waiting;
+    }
+    PacketPtr p = std::move(held_);
+    // Only the first keyframe is decoded, so that a view switched to this angle has a picture
+    // of it at once: decoding every keyframe cost most of what the whole angle costs (a
+    // camera's keyframe is several times the size of the frames between).
+    if (!light_pictured_ && (p->flags & AV_PKT_FLAG_KEY) && decode_keyframe(*p, out)) {
+      light_pictured_ = true;
+      return Outcome::Frame;
+    }
   }
+}
+
+void VideoDecoder::start_burst() {
+  const std::int64_t target = wanted_now_.pass == pass_ ? wanted_now_.index : 0;
+  if (!kept_.usable()) {
+    seek_to(std::max<std::int64_t>(target, 0), true);
+    return;
+  }
+  // The one-thread context catches up: a second context of several threads reached the frame
+  // no sooner here and cost the set a quarter more CPU (see docs/architecture.md).
+  bursting_ = false;
+  avcodec_flush_buffers(codec_.get());
+  held_.reset();  // read ahead while light: kept, so replayed with the rest
+  replay_.clear();
+  for (const PacketPtr& p : kept_.packets()) {
+    PacketPtr copy = make_packet();
+    if (av_packet_ref(copy.get(), p.get()) == 0) replay_.push_back(std::move(copy));
+  }
+  ending_burst_ = false;
+  draining_ = false;
+  skip_until_ = target;
+  check_overshoot_ = false;
+  catching_up_now_ = true;
+  {
+    // Until the frame for the time comes out, a view does not wait for it: it shows what it has.
+    std::lock_guard<std::mutex> lock(mutex_);
+    catching_up_ = true;
+  }
+  last_seen_ = highest_seen_ = -1;
+  seen_in_pass_ = emitted_in_pass_ = 0;
+  last_skipped_.reset();
+  last_skipped_index_ = -1;
 }
 
 bool VideoDecoder::emit(FramePtr frame, std::int64_t index, DecodedPicture& out) {
@@ -357,10 +554,28 @@ bool VideoDecoder::emit(FramePtr frame, std::int64_t index, DecodedPicture& out)
 }
 
 VideoDecoder::Outcome VideoDecoder::next(DecodedPicture& out, std::string& error) {
+  if (light_now_ && !in_light_ && !bursting_ && replay_.empty()) {
+    // Hidden: from the next packet on only keyframes are decoded.
+    in_light_ = true;
+  } else if (!light_now_ && in_light_) {
+    in_light_ = false;
+    start_burst();
+  }
+  if (in_light_) return next_light(out, error);
   for (;;) {
     if (abort_) return Outcome::Aborted;
-    const int r = avcodec_receive_frame(codec_.get(), frame_.get());
+    const int r = avcodec_receive_frame(decoding(), frame_.get());
+    if (r == AVERROR_EOF && ending_burst_) {
+      // The burst context has given all it held: the one-thread context takes over at the
+      // keyframe, and the burst's threads end.
+      ending_burst_ = false;
+      bursting_ = false;
+      burst_.reset();
+      avcodec_flush_buffers(codec_.get());
+      continue;
+    }
     if (r == 0) {
+      if (bursting_) ++burst_frames_;
       const std::int64_t index = index_of(frame_.get());
       last_seen_ = index;
       if (index > highest_seen_) highest_seen_ = index;
@@ -370,7 +585,7 @@ VideoDecoder::Outcome VideoDecoder::next(DecodedPicture& out, std::string& error
         // The index put us past the target: start from the clip's beginning instead.
         if (index > skip_until_) {
           const std::int64_t target = skip_until_;
-          if (!seek_to(0)) return Outcome::Ended;
+          if (!seek_to(0, true)) return Outcome::Ended;
           skip_until_ = target;
           continue;
         }
@@ -386,6 +601,11 @@ VideoDecoder::Outcome VideoDecoder::next(DecodedPicture& out, std::string& error
       if (!emit(std::move(f), index, out)) {
         error = "out of memory";
         return Outcome::Ended;
+      }
+      if (catching_up_now_) {
+        catching_up_now_ = false;
+        std::lock_guard<std::mutex> lock(mutex_);
+        catching_up_ = false;
       }
       return Outcome::Frame;
     }
@@ -409,7 +629,7 @@ VideoDecoder::Outcome VideoDecoder::next(DecodedPicture& out, std::string& error
       error = source_->info.path + ": no frame could be decoded";
       return Outcome::Ended;
     }
-    if (!seek_to(0)) {
+    if (!seek_to(0, false)) {
       error = source_->info.path + ": cannot seek";
       return Outcome::Ended;
     }

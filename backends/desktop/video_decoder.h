@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backends/desktop/ffmpeg_handles.h"
+#include "backends/desktop/kept_packets.h"
 #include "backends/desktop/video_clip.h"
 
 namespace mav::desktop {
@@ -59,6 +60,26 @@ class VideoDecoder {
   // A player at rest needs only the frame it shows next; a playing one the whole queue ahead.
   void set_playing(bool playing);
 
+  // Light: the player's angle is not shown. The decoder then reads on with the player's time and
+  // keeps the packets since the last keyframe (up to kKeptBytes; past that it decodes every
+  // frame as before), decoding nothing but the first keyframe (for a picture to show at once);
+  // back to normal, it decodes from the kept keyframe to the player's frame in a burst, with a
+  // second decoder context of several threads.
+  void set_light(bool light);
+  static constexpr std::size_t kKeptBytes = 32u << 20;
+  // A caller that would wait less than this for a picture does not wait for a burst after light.
+  static constexpr auto kCatchUpWait = std::chrono::milliseconds(100);
+
+  // What the worker has decoded, for tests: frames decoded while light, keyframes and others
+  // (none but a keyframe is decoded while light and within the limit), and frames decoded by a
+  // burst context.
+  struct Counts {
+    long light_keyframes = 0;
+    long light_others = 0;
+    long burst_frames = 0;
+  };
+  Counts counts() const;
+
   // The position of the last frame handed out or, before any, just before the requested start.
   FramePosition position() const;
 
@@ -74,14 +95,23 @@ class VideoDecoder {
     std::int64_t start = 0;
     std::uint64_t generation = 0;
   };
-  enum class Outcome { Frame, Ended, Aborted };
+  enum class Outcome { Frame, Ended, Aborted, Waiting };
 
   void run();
   void ramp_up();  // under mutex_
   bool apply(const Request& r, std::string& error);
   Outcome next(DecodedPicture& out, std::string& error);
+  // Light: reads on with the player's time, keeping packets and decoding keyframes only.
+  Outcome next_light(DecodedPicture& out, std::string& error);
+  bool decode_keyframe(const AVPacket& packet, DecodedPicture& out);
+  // Back from light: decodes the kept packets from their keyframe to the player's frame.
+  void start_burst();
+  bool open_burst();
+  AVCodecContext* decoding() const { return bursting_ ? burst_.get() : codec_.get(); }
+  std::int64_t packet_index(const AVPacket& p) const;
   void feed();
-  bool seek_to(std::int64_t frame);
+  // burst: decode from the keyframe to the frame with the burst context's threads.
+  bool seek_to(std::int64_t frame, bool burst);
   std::int64_t index_of(const AVFrame* f) const;
   void end_clip();
   bool emit(FramePtr frame, std::int64_t index, DecodedPicture& out);
@@ -106,10 +136,14 @@ class VideoDecoder {
   bool quit_ = false;
   bool filling_ = true;
   bool playing_ = false;
+  bool light_ = false;
+  bool catching_up_ = false;  // a burst after light has not reached the player's frame yet
+  FramePosition wanted_;      // the last target the player asked for
   std::string failure_;
   std::string notice_;  // the file ended early; decoding goes on
   FramePosition handed_;
   std::atomic<bool> abort_{false};
+  std::atomic<long> light_keyframes_{0}, light_others_{0}, burst_frames_{0};
 
   // The worker's own.
   std::vector<FramePtr> letting_go_;
@@ -132,6 +166,18 @@ class VideoDecoder {
   int read_error_ = 0;  // why the file could not be read on in this pass, other than its end  //
                         // the container has no header listing its streams
   bool check_overshoot_ = false;
+  // Light mode and bursts.
+  bool light_now_ = false;    // light_ as the worker last read it
+  FramePosition wanted_now_;  // wanted_ as the worker last read it
+  bool in_light_ = false;
+  bool light_pictured_ = false;   // light has decoded its one keyframe since the last request
+  bool catching_up_now_ = false;  // catching_up_ as the worker set it
+  KeptPackets kept_{kKeptBytes};
+  CodecContextPtr burst_;         // several threads; opened for a burst, closed after it
+  bool bursting_ = false;         // frames come from burst_
+  bool ending_burst_ = false;     // burst_ is drained before held_ goes to the one-thread context
+  std::deque<PacketPtr> replay_;  // kept packets still to go to burst_
+  PacketPtr held_;                // read ahead of the player's time, or the keyframe after a burst
   FramePtr last_skipped_;
   std::int64_t last_skipped_index_ = -1;
 

@@ -30,7 +30,10 @@ float DesktopPlayer::frame_rate() const {
   return s ? static_cast<float>(s->info.frame_rate) : 0.0f;
 }
 
-std::int64_t DesktopPlayer::frame() const { return clock_.frame(frame_rate(), frame_count()); }
+std::int64_t DesktopPlayer::frame() const {
+  const VideoSource* s = source();
+  return clock_.frame(frame_rate(), frame_count(), s ? s->info.frame_times.get() : nullptr);
+}
 
 void DesktopPlayer::set_clip(platform::MovieClip* clip) {
   // Only clips of this backend reach its players.
@@ -132,6 +135,17 @@ void DesktopPlayer::take(Clock::time_point deadline, bool* exact) {
 const AVFrame* DesktopPlayer::picture(Clock::time_point deadline, bool* exact) {
   take(deadline, exact);
   return shown_.frame.get();
+}
+
+void DesktopPlayer::set_light_when_hidden(bool light) {
+  light_when_hidden_ = light;
+  decoder_.set_light(light_when_hidden_ && hidden_);
+}
+
+void DesktopPlayer::set_hidden(bool hidden) {
+  if (hidden == hidden_) return;
+  hidden_ = hidden;
+  decoder_.set_light(light_when_hidden_ && hidden_);
 }
 
 void DesktopPlayer::notify_end() { handlers_.notify(*this); }

@@ -51,6 +51,15 @@ class DesktopPlayer final : public engine::EnginePlayer {
   std::uint64_t picture_serial() const { return serial_; }
   // The index of the frame picture() last handed out, or -1.
   std::int64_t shown_index() const { return shown_.frame ? shown_.at.index : -1; }
+  // With light set, while hidden (no view of it is shown) the decoder decodes keyframes only and
+  // keeps the packets since the last one; shown again, it decodes from there in a burst.
+  void set_light_when_hidden(bool light);
+  // Told by the renderer every frame, before it asks for pictures.
+  void set_hidden(bool hidden);
+  bool hidden() const { return hidden_; }
+  const VideoDecoder& decoder() const { return decoder_; }
+  // Degrees clockwise its pictures are turned when shown.
+  int rotation() const { return clip_ ? clip_->source()->info.rotation : 0; }
   // Why the decoder stopped, if it did.
   std::string failure() const { return decoder_.failure(); }
 
@@ -74,6 +83,8 @@ class DesktopPlayer final : public engine::EnginePlayer {
   std::uint64_t serial_ = 0;
   Report report_;
   std::string reported_;
+  bool light_when_hidden_ = false;
+  bool hidden_ = false;
 };
 
 }  // namespace mav::desktop

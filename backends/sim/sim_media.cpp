@@ -5,11 +5,16 @@
 
 namespace mav::sim {
 
-SimMovieClip::SimMovieClip(std::string name, double length, float frame_rate)
-    : name_(std::move(name)), frame_rate_(frame_rate) {
+SimMovieClip::SimMovieClip(std::string name, double length, float frame_rate,
+                           engine::FrameTimes frame_times)
+    : name_(std::move(name)), frame_times_(std::move(frame_times)), frame_rate_(frame_rate) {
   const double frames = std::floor(length * frame_rate + 0.5);
   frame_count_ = frames > 0 ? static_cast<std::uint64_t>(frames) : 0;
   length_ = frame_rate > 0 ? static_cast<double>(frame_count_) / frame_rate : 0;
+  if (frame_times_ != nullptr && !frame_times_->empty()) {
+    frame_count_ = frame_times_->size();
+    length_ = std::max(length, frame_times_->back());
+  }
 }
 
 const SimMovieClip* SimPlayer::sim_clip() const { return static_cast<const SimMovieClip*>(clip_); }
@@ -31,7 +36,7 @@ void SimPlayer::set_time(double seconds) {
 }
 
 std::int64_t SimPlayer::frame() const {
-  return clock_.frame(frame_rate(), frame_count());
+  return clock_.frame(frame_rate(), frame_count(), clip_ ? sim_clip()->frame_times() : nullptr);
 }
 
 std::uint64_t SimPlayer::frame_count() const { return clip_ ? sim_clip()->frame_count() : 0; }
@@ -88,7 +93,8 @@ std::unique_ptr<platform::MovieClip> SimBackend::load_movie_clip(
   if (!desc.length || !desc.frame_rate) {
     throw engine::LoadError("the simulated engine needs a length and a frame rate");
   }
-  return std::make_unique<SimMovieClip>(desc.name, *desc.length, *desc.frame_rate);
+  return std::make_unique<SimMovieClip>(desc.name, *desc.length, *desc.frame_rate,
+                                        desc.frame_times);
 }
 
 std::unique_ptr<platform::SoundClip> SimBackend::load_sound_clip(

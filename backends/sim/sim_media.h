@@ -11,15 +11,18 @@ namespace mav::sim {
 
 class SimMovieClip final : public platform::MovieClip {
  public:
-  SimMovieClip(std::string name, double length, float frame_rate);
+  SimMovieClip(std::string name, double length, float frame_rate,
+               engine::FrameTimes frame_times = nullptr);
   const std::string& name() const override { return name_; }
   std::uint64_t frame_count() const { return frame_count_; }
   float frame_rate() const { return frame_rate_; }
   // frame_count / frame_rate: the clip ends on a frame boundary.
   double length() const { return length_; }
+  const std::vector<double>* frame_times() const { return frame_times_.get(); }
 
  private:
   std::string name_;
+  engine::FrameTimes frame_times_;
   float frame_rate_;
   std::uint64_t frame_count_;
   double length_;
