@@ -12,9 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
-#include "backends/desktop/audio.h"
 #include "backends/desktop/picture.h"
+#include "backends/desktop/sound_stream.h"
 #include "backends/desktop/video_clip.h"
 #include "backends/desktop/video_player.h"
 #include "engine/backend.h"
@@ -105,11 +106,21 @@ void play(const std::string& path) {
   check_picture(player.picture(deadline()), info);
 }
 
+// Read through as a channel reads it, up to a limit of samples, with a seek back between.
 void sound(const std::string& path) {
   try {
-    const desktop::Pcm pcm = desktop::decode_pcm(path);
-    fuzz::check(pcm.rate > 0 && (pcm.channels == 1 || pcm.channels == 2), "bad sound format");
-    fuzz::check(pcm.samples.size() % static_cast<size_t>(pcm.channels) == 0, "torn sample");
+    desktop::SoundStream stream(path);
+    const desktop::SoundInfo& info = stream.info();
+    fuzz::check(info.rate > 0 && (info.channels == 1 || info.channels == 2), "bad sound format");
+    fuzz::check(std::isfinite(info.length) && info.length >= 0, "bad sound length");
+    std::vector<std::int16_t> buffer(4096 * 2);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int k = 0; k < 64 && !stream.at_end(); ++k) {
+        const int n = stream.read(buffer.data(), 4096);
+        fuzz::check(n >= 0 && n <= 4096, "read more than asked");
+      }
+      stream.seek(0.5 * info.length);
+    }
   } catch (const engine::LoadError& e) {
     names_the_file(e, path);
   }

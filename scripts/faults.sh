@@ -29,7 +29,7 @@ echo "faults: the bad-file tables"
 "$build/tests/mav_tests" --gtest_brief=1 \
   --gtest_filter='FileReader.*:StoreFile.*:SceneFile.ReportsEveryProblemWithItsPath:SceneFile.AKeyGivenTwiceIsAnErrorWithItsPath:SceneFile.BrokenDocumentsGiveAnErrorNotACrash'
 "$build/tests/mav_desktop_tests" --gtest_brief=1 \
-  --gtest_filter='BadFiles.*:ExitStatus.*:DesktopPicture.*:DesktopMedia.*:DesktopVideo.ATruncated*:DesktopVideo.AFileDamaged*:DesktopVideo.AFileGone*:DesktopVideo.AFileThatIsNot*:DesktopVideo.FilesThatRefer*:BrokenScene.*'
+  --gtest_filter='BadFiles.*:ExitStatus.*:DesktopPicture.*:DesktopMedia.*:DesktopVideo.ATruncated*:DesktopVideo.AFileDamaged*:DesktopVideo.AFileGone*:DesktopVideo.AFileThatIsNot*:DesktopVideo.FilesThatRefer*:DesktopAudioSilent.*:DesktopRender.AFontThatIsNot*:BrokenScene.*'
 
 # 2. SIGKILL at a random moment of a run that keeps changing its settings: the store file is
 # always a whole store (never torn, never set aside), whatever the moment.

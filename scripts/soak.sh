@@ -26,7 +26,16 @@ viewing_script() {
   local buttons
   buttons=$(grep -o '^  X([0-9a-d_]*' ui/menu_buttons.h | sed 's/  X(//')
   echo "frames 1000"
-  for b in $buttons; do printf 'call MyPointerClickUI_%s\nframes 30\n' "$b"; done
+  # Every scene, each of its angles, paused and resumed, its family's next takes, and the
+  # settings panel once: all that the viewer shows, shown once before the second minute.
+  for b in $buttons; do
+    printf 'call MyPointerClickUI_%s\nframes 30\n' "$b"
+    printf 'tap W\nframes 10\ntap W\nframes 10\ntap W\nframes 10\ntap W\nframes 10\n'
+    printf 'tap S\nframes 5\ntap S\nframes 5\n'
+    # A family's clips end into its next takes (40 into 41 to 43, and so on).
+    printf 'end mPlayer_a\nframes 20\nend mPlayer_a\nframes 20\nend mPlayer_a\nframes 20\n'
+  done
+  printf 'tap C\nframes 30\ntap C\nframes 30\n'
   local rounds=$((seconds / 25 + 1))
   k=0
   while [ "$k" -lt "$rounds" ]; do

@@ -211,9 +211,10 @@ TEST_F(DesktopRender, ViewsShowTheirPlayersPictureForItsTime) {
   EXPECT_TRUE(draw->draw(scene, SceneRenderer::Clock::now() + std::chrono::seconds(3), false));
 }
 
-// Each view's texture and scaled picture take megabytes: they are kept while the view is drawn
-// and a little after (an angle switched away and back), then let go.
-TEST_F(DesktopRender, TheTexturesOfViewsNoLongerDrawnAreLetGo) {
+// Each view's texture and scaled picture take megabytes, a text's hundreds of kilobytes: they
+// are kept while the element is drawn and a little after (an angle switched away and back), then
+// let go.
+TEST_F(DesktopRender, TheTexturesOfViewsAndTextsNoLongerDrawnAreLetGo) {
   auto source = std::make_shared<VideoSource>();
   source->info = probe_video(test::test_clip("view", {.length = 2}));
   DesktopMovieClip clip("view", source);
@@ -226,17 +227,25 @@ TEST_F(DesktopRender, TheTexturesOfViewsNoLongerDrawnAreLetGo) {
   engine::Node& b = scene.add_node("b", NodeKind::View, nullptr);
   b.set_size({640, 480});
   b.set_player(&second);
+  engine::Node& line = scene.add_node("line", NodeKind::Text, nullptr);
+  line.set_size({600, 60});
+  line.set_text("a subtitle line");
   render();
   EXPECT_EQ(draw->video_textures(), 2u);
+  EXPECT_EQ(draw->text_textures(), 1u);
   b.set_enabled(false);
+  line.set_active(false);
   for (int k = 0; k < 200; ++k) {
     first.set_time(k % 2 ? 0.5 : 1.0);  // a new look every draw
     render();
   }
   EXPECT_EQ(draw->video_textures(), 1u);
+  EXPECT_EQ(draw->text_textures(), 0u);
   b.set_enabled(true);
+  line.set_active(true);
   render();
   EXPECT_EQ(draw->video_textures(), 2u);
+  EXPECT_EQ(draw->text_textures(), 1u);
 }
 
 TEST_F(DesktopRender, TextsAreDrawnAndMissingGlyphsDoNotStopThem) {

@@ -270,11 +270,14 @@ bool SceneRenderer::draw(const engine::Scene& scene, Clock::time_point deadline,
                                       static_cast<float>(part.w), static_cast<float>(part.h)});
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    // The views outside the parts are still on the screen: their pictures are kept.
+    // The views and texts outside the parts are still on the screen: their textures are kept.
     for (const Drawn& d : now_) {
-      if (d.node->kind() != engine::NodeKind::View) continue;
-      auto it = videos_.find(dynamic_cast<const DesktopPlayer*>(d.node->player()));
-      if (it != videos_.end()) it->second.last_drawn = draws_;
+      if (d.node->kind() == engine::NodeKind::View) {
+        auto it = videos_.find(dynamic_cast<const DesktopPlayer*>(d.node->player()));
+        if (it != videos_.end()) it->second.last_drawn = draws_;
+      } else if (auto it = texts_.find(d.node); it != texts_.end()) {
+        it->second.last_drawn = draws_;
+      }
     }
     last_damage_ = {static_cast<int>(bound.x), static_cast<int>(bound.y), static_cast<int>(bound.w),
                     static_cast<int>(bound.h)};
@@ -291,15 +294,11 @@ bool SceneRenderer::draw(const engine::Scene& scene, Clock::time_point deadline,
   }
   last_.swap(now_);
   if (overlay_look != 0) overlay_->draw(renderer_, text_);
-  // A view's texture and scaled picture take megabytes; those of views no longer drawn go, so
-  // that memory follows the views on screen, not every player the scenes have shown.
-  for (auto it = videos_.begin(); it != videos_.end();) {
-    if (draws_ - it->second.last_drawn > kKeepUndrawnVideo) {
-      it = videos_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  // A view's texture and scaled picture take megabytes, a text's (a subtitle line) hundreds of
+  // kilobytes; those no longer drawn go, so that memory follows what is on screen, not all that
+  // the scenes have shown.
+  forget_undrawn(videos_);
+  forget_undrawn(texts_);
   return true;
 }
 
@@ -413,6 +412,7 @@ void SceneRenderer::draw_node(const engine::Node& n) {
 void SceneRenderer::draw_text(const engine::Node& n, SDL_FRect dst) {
   const int size = std::max(1, static_cast<int>(std::lround(n.font_size())));
   TextTexture& tt = texts_[&n];
+  tt.last_drawn = draws_;
   if (!tt.made || tt.text != n.text() || tt.size != size || tt.outline != n.outline()) {
     // Made again only when the text, its size or its outline changes; colour is a tint (the
     // outline stays dark under it).

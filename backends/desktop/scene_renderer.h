@@ -35,8 +35,9 @@ class SceneRenderer {
   // The engine's feedback line, drawn over the scene while it shows (a frame in which it appears,
   // changes, fades or goes counts as changed); null for none.
   void set_overlay(Overlay* overlay) { overlay_ = overlay; }
-  // The views whose textures are kept (for tests).
+  // The views and texts whose textures are kept (for tests).
   size_t video_textures() const { return videos_.size(); }
+  size_t text_textures() const { return texts_.size(); }
   // Draws the scene into a logical-screen-sized picture and writes it as PNG.
   bool screenshot(const engine::Scene& scene, Clock::time_point deadline, const std::string& path,
                   std::string& error);
@@ -56,6 +57,7 @@ class SceneRenderer {
 
  private:
   struct TextTexture {
+    std::uint64_t last_drawn = 0;  // the draw that last showed it
     bool made = false;
     std::string text;
     int size = 0, outline = 0;
@@ -74,9 +76,19 @@ class SceneRenderer {
     int matrix = -1, full_range = -1;  // the colours the converter is set up for
     std::uint64_t last_drawn = 0;      // the draw that last showed it
   };
-  // Draws a view's texture outlives its view: a view switched away and back within it (an
-  // angle's round) is drawn again at once.
-  static constexpr std::uint64_t kKeepUndrawnVideo = 120;
+  // Draws a view's or a text's texture outlives its element: one hidden and shown again within
+  // them (an angle's round, a blinking text) is drawn again at once.
+  static constexpr std::uint64_t kKeepUndrawn = 120;
+  template <typename Map>
+  void forget_undrawn(Map& textures) {
+    for (auto it = textures.begin(); it != textures.end();) {
+      if (draws_ - it->second.last_drawn > kKeepUndrawn) {
+        it = textures.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
 
   // An element as it was drawn: what it looked like (a number that changes when any drawn
   // property does) and the part of the screen it may cover.
