@@ -207,8 +207,6 @@ void VideoDecoder::run() {
     std::string error;
     const Outcome o = next(pic, error);
     lock.lock();
-    if (!note_.empty()) notice_ = std::move(note_);
-    note_.clear();
     if (has_request_ || quit_) continue;  // a newer request makes this frame useless
     if (o == Outcome::Waiting) {
       // Light, and as far as the player's time: until it moves (or the angle is shown).
@@ -348,15 +346,20 @@ void VideoDecoder::end_clip() {
   const std::int64_t held =
       std::max<std::int64_t>(1, highest_seen_ >= 0 ? highest_seen_ + 1 : skip_until_);
   if (held >= source_->frame_count()) return;
-  source_->decoded_frames = held;
   const VideoInfo& info = source_->info;
   // A length that was only estimated (MPEG-PS, MPEG-TS) may well be a little long.
-  if (info.duration_estimated && read_error_ == 0 && highest_seen_ >= 0) return;
-  note_ = info.path + ": ends after frame " + std::to_string(held) + " of the " +
-          std::to_string(info.frame_count) + " its header gives (" +
-          (read_error_ != 0 ? "cannot read on: " + av_error_text(read_error_)
-                            : std::string("cut short or damaged")) +
-          ")";
+  if (!(info.duration_estimated && read_error_ == 0 && highest_seen_ >= 0)) {
+    std::string why = info.path + ": ends after frame " + std::to_string(held) + " of the " +
+                      std::to_string(info.frame_count) + " its header gives (" +
+                      (read_error_ != 0 ? "cannot read on: " + av_error_text(read_error_)
+                                        : std::string("cut short or damaged")) +
+                      ")";
+    // The reason is there before the shorter length is, so that a player that ends on it can
+    // tell why.
+    std::lock_guard<std::mutex> lock(mutex_);
+    notice_ = std::move(why);
+  }
+  source_->decoded_frames = held;
 }
 
 std::int64_t VideoDecoder::index_of(const AVFrame* f) const {

@@ -161,10 +161,8 @@ class VideoDecoder {
   std::int64_t seen_in_pass_ = 0;
   std::int64_t emitted_in_pass_ = 0;
   bool draining_ = false;
-  bool headerless_ = false;
-  std::string note_;    // for notice_
-  int read_error_ = 0;  // why the file could not be read on in this pass, other than its end  //
-                        // the container has no header listing its streams
+  bool headerless_ = false;  // the container has no header listing its streams
+  int read_error_ = 0;       // why the file could not be read on in this pass, other than its end
   bool check_overshoot_ = false;
   // Light mode and bursts.
   bool light_now_ = false;    // light_ as the worker last read it

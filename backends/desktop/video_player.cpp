@@ -76,7 +76,17 @@ bool DesktopPlayer::advance(double seconds) {
   // Every player takes its frames as its time passes, shown or not, so that its decoder keeps up
   // and a view switched to it has the picture for the time at once.
   take(Clock::now(), nullptr);
+  // A clip cut short can end on a frame that was there in time; its reason is told all the same.
+  if (ended) report_failure();
   return ended;
+}
+
+void DesktopPlayer::report_failure() {
+  if (!report_) return;
+  if (std::string why = decoder_.failure(); !why.empty() && why != reported_) {
+    reported_ = why;
+    report_(name_ + ": " + why);
+  }
 }
 
 void DesktopPlayer::reach_end() {
@@ -119,12 +129,7 @@ void DesktopPlayer::take(Clock::time_point deadline, bool* exact) {
   const AVFrame* before = shown_.frame.get();
   const FramePosition before_at = shown_.at;
   const bool hit = decoder_.present({generation_, pass_, frame()}, shown_, deadline);
-  if (!hit && report_) {
-    if (std::string why = decoder_.failure(); !why.empty() && why != reported_) {
-      reported_ = why;
-      report_(name_ + ": " + why);
-    }
-  }
+  if (!hit) report_failure();
   if (shown_.frame.get() != before || shown_.at.index != before_at.index ||
       shown_.at.generation != before_at.generation) {
     ++serial_;

@@ -71,6 +71,8 @@ class DesktopPlayer final : public engine::EnginePlayer {
   void follow(bool wrapped);
   void seek();
   void take(Clock::time_point deadline, bool* exact);
+  // Tells the report why the decoder stopped, once for each reason.
+  void report_failure();
 
   std::string name_;
   DesktopMovieClip* clip_ = nullptr;
