@@ -24,7 +24,7 @@ std::string escape(const std::string& key) {
 // Follows the document's nesting with one frame per open object or array.
 class KeyWatcher final : public nlohmann::json_sax<nlohmann::json> {
  public:
-  std::vector<std::string> duplicates;
+  std::vector<std::string> repeated;
 
   bool null() override { return value(); }
   bool boolean(bool) override { return value(); }
@@ -40,7 +40,7 @@ class KeyWatcher final : public nlohmann::json_sax<nlohmann::json> {
   bool key(string_t& k) override {
     Frame& f = frames_.back();
     f.step = escape(k);
-    if (!f.keys.insert(k).second) duplicates.push_back(path());
+    if (!f.keys.insert(k).second) repeated.push_back(path());
     return true;
   }
   bool end_object() override { return end(); }
@@ -53,7 +53,7 @@ class KeyWatcher final : public nlohmann::json_sax<nlohmann::json> {
   }
   bool end_array() override { return end(); }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-    duplicates.clear();
+    repeated.clear();
     return false;
   }
 
@@ -94,7 +94,7 @@ class KeyWatcher final : public nlohmann::json_sax<nlohmann::json> {
 std::vector<std::string> duplicate_keys(std::string_view text) {
   KeyWatcher watcher;
   nlohmann::json::sax_parse(text.begin(), text.end(), &watcher);
-  return std::move(watcher.duplicates);
+  return std::move(watcher.repeated);
 }
 
 }  // namespace mav::engine

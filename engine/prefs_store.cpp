@@ -78,8 +78,8 @@ std::optional<std::map<std::string, MemoryStore::Value>> parse_store(std::string
     error = "the top level is not an object";
     return std::nullopt;
   }
-  if (const auto duplicates = duplicate_keys(text); !duplicates.empty()) {
-    error = duplicates.front() + " appears twice";
+  if (const auto repeated = duplicate_keys(text); !repeated.empty()) {
+    error = repeated.front() + " appears twice";
     return std::nullopt;
   }
   std::map<std::string, MemoryStore::Value> values;

@@ -714,8 +714,8 @@ LoadResult load_scene_text(std::string_view text, const std::string& base_dir,
     return result;
   }
   // The reader would take the last of two definitions under one name, silently.
-  if (const auto duplicates = duplicate_keys(text); !duplicates.empty()) {
-    for (const std::string& path : duplicates) {
+  if (const auto repeated = duplicate_keys(text); !repeated.empty()) {
+    for (const std::string& path : repeated) {
       result.errors.push_back(label + ": " + path + ": defined twice (only one may be given)");
     }
     return result;

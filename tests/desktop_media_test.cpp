@@ -75,13 +75,13 @@ TEST(DesktopMedia, EveryCommonPairShowsTheFrameOfItsTime) {
   test::TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    test::EncodedClip spec{.format = c.format, .encoder = c.encoder};
+    test::EncodedClip want{.format = c.format, .encoder = c.encoder};
     // AV1 from whichever encoder this FFmpeg has.
-    if (spec.encoder == "libaom-av1" && avcodec_find_encoder_by_name("libaom-av1") == nullptr) {
-      spec.encoder = "libsvtav1";
+    if (want.encoder == "libaom-av1" && avcodec_find_encoder_by_name("libaom-av1") == nullptr) {
+      want.encoder = "libsvtav1";
     }
     const std::string path = dir.file(c.file);
-    if (!test::encode_clip(path, spec)) {
+    if (!test::encode_clip(path, want)) {
       std::printf("[  SKIPPED ] %s: no %s encoder in this FFmpeg\n", c.file, c.encoder);
       continue;
     }
