@@ -20,9 +20,7 @@ extern "C" {
 
 namespace mav::demo {
 
-namespace {
-
-[[noreturn]] void fail(const std::string& path, const std::string& what, int err = 0) {
+void write_error(const std::string& path, const std::string& what, int err) {
   std::string message = path + ": " + what;
   if (err != 0) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -32,12 +30,12 @@ namespace {
   throw std::runtime_error(message);
 }
 
-struct OutputCloser {
-  void operator()(AVFormatContext* f) const {
-    if (f->pb != nullptr && !(f->oformat->flags & AVFMT_NOFILE)) avio_closep(&f->pb);
-    avformat_free_context(f);
-  }
-};
+void OutputCloser::operator()(AVFormatContext* f) const {
+  if (f->pb != nullptr && !(f->oformat->flags & AVFMT_NOFILE)) avio_closep(&f->pb);
+  avformat_free_context(f);
+}
+
+namespace {
 
 struct Yuv {
   std::uint8_t y, u, v;
@@ -189,11 +187,11 @@ void drain(AVCodecContext* enc, AVFormatContext* out, AVStream* st, AVPacket* pk
   for (;;) {
     int r = avcodec_receive_packet(enc, pkt);
     if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
-    if (r < 0) fail(path, "encoding failed", r);
+    if (r < 0) write_error(path, "encoding failed", r);
     av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
     pkt->stream_index = st->index;
     r = av_interleaved_write_frame(out, pkt);
-    if (r < 0) fail(path, "cannot write", r);
+    if (r < 0) write_error(path, "cannot write", r);
   }
 }
 
@@ -236,22 +234,22 @@ Rgb colour_for(const std::string& name) {
 
 void write_movie(const std::string& path, const MovieDesc& desc) {
   if (desc.width < 16 || desc.height < 16 || desc.width % 2 || desc.height % 2) {
-    fail(path, "the picture must be at least 16 x 16 with even sides");
+    write_error(path, "the picture must be at least 16 x 16 with even sides");
   }
   if (!(desc.frame_rate > 0) || !(desc.length > 0))
-    fail(path, "length and frame rate must be positive");
+    write_error(path, "length and frame rate must be positive");
   const std::int64_t count = movie_frame_count(desc.length, desc.frame_rate);
   const AVRational rate = av_d2q(desc.frame_rate, 100000);
 
   AVFormatContext* raw = nullptr;
   int r = avformat_alloc_output_context2(&raw, nullptr, "mp4", path.c_str());
-  if (r < 0 || raw == nullptr) fail(path, "cannot make an MP4 writer", r);
-  std::unique_ptr<AVFormatContext, OutputCloser> out(raw);
+  if (r < 0 || raw == nullptr) write_error(path, "cannot make an MP4 writer", r);
+  OutputPtr out(raw);
 
   const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
   const bool x264 = codec != nullptr;
   if (!x264) codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-  if (codec == nullptr) fail(path, "no video encoder available");
+  if (codec == nullptr) write_error(path, "no video encoder available");
   desktop::CodecContextPtr enc(avcodec_alloc_context3(codec));
   enc->width = desc.width;
   enc->height = desc.height;
@@ -276,40 +274,40 @@ void write_movie(const std::string& path, const MovieDesc& desc) {
   }
   r = avcodec_open2(enc.get(), codec, &opts);
   av_dict_free(&opts);
-  if (r < 0) fail(path, "cannot open the encoder", r);
+  if (r < 0) write_error(path, "cannot open the encoder", r);
 
   AVStream* st = avformat_new_stream(out.get(), nullptr);
-  if (st == nullptr) fail(path, "cannot add a stream");
+  if (st == nullptr) write_error(path, "cannot add a stream");
   st->time_base = enc->time_base;
   st->avg_frame_rate = rate;
   avcodec_parameters_from_context(st->codecpar, enc.get());
 
   r = avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE);
-  if (r < 0) fail(path, "cannot create the file", r);
+  if (r < 0) write_error(path, "cannot create the file", r);
   AVDictionary* mux = nullptr;
   av_dict_set(&mux, "movflags", "+faststart", 0);
   r = avformat_write_header(out.get(), &mux);
   av_dict_free(&mux);
-  if (r < 0) fail(path, "cannot write the header", r);
+  if (r < 0) write_error(path, "cannot write the header", r);
 
   desktop::FramePtr frame = desktop::make_frame();
   frame->format = enc->pix_fmt;
   frame->width = desc.width;
   frame->height = desc.height;
-  if (av_frame_get_buffer(frame.get(), 0) < 0) fail(path, "out of memory");
+  if (av_frame_get_buffer(frame.get(), 0) < 0) write_error(path, "out of memory");
   desktop::PacketPtr pkt = desktop::make_packet();
   for (std::int64_t k = 0; k < count; ++k) {
-    if (av_frame_make_writable(frame.get()) < 0) fail(path, "out of memory");
+    if (av_frame_make_writable(frame.get()) < 0) write_error(path, "out of memory");
     draw_frame(frame.get(), desc, k, count);
     frame->pts = k;
     r = avcodec_send_frame(enc.get(), frame.get());
-    if (r < 0) fail(path, "encoding failed", r);
+    if (r < 0) write_error(path, "encoding failed", r);
     drain(enc.get(), out.get(), st, pkt.get(), path);
   }
   avcodec_send_frame(enc.get(), nullptr);
   drain(enc.get(), out.get(), st, pkt.get(), path);
   r = av_write_trailer(out.get());
-  if (r < 0) fail(path, "cannot finish the file", r);
+  if (r < 0) write_error(path, "cannot finish the file", r);
 }
 
 namespace {
@@ -319,25 +317,25 @@ void write_flac(const std::string& path, const std::vector<std::int16_t>& sample
                 int sample_rate) {
   AVFormatContext* raw = nullptr;
   int r = avformat_alloc_output_context2(&raw, nullptr, "flac", path.c_str());
-  if (r < 0 || raw == nullptr) fail(path, "cannot make a FLAC writer", r);
-  std::unique_ptr<AVFormatContext, OutputCloser> out(raw);
+  if (r < 0 || raw == nullptr) write_error(path, "cannot make a FLAC writer", r);
+  OutputPtr out(raw);
   const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_FLAC);
-  if (codec == nullptr) fail(path, "no FLAC encoder available");
+  if (codec == nullptr) write_error(path, "no FLAC encoder available");
   desktop::CodecContextPtr enc(avcodec_alloc_context3(codec));
   enc->sample_fmt = AV_SAMPLE_FMT_S16;
   enc->sample_rate = sample_rate;
   av_channel_layout_default(&enc->ch_layout, 1);
   enc->time_base = {1, sample_rate};
   r = avcodec_open2(enc.get(), codec, nullptr);
-  if (r < 0) fail(path, "cannot open the FLAC encoder", r);
+  if (r < 0) write_error(path, "cannot open the FLAC encoder", r);
   AVStream* st = avformat_new_stream(out.get(), nullptr);
-  if (st == nullptr) fail(path, "cannot add a stream");
+  if (st == nullptr) write_error(path, "cannot add a stream");
   st->time_base = enc->time_base;
   avcodec_parameters_from_context(st->codecpar, enc.get());
   r = avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE);
-  if (r < 0) fail(path, "cannot create the file", r);
+  if (r < 0) write_error(path, "cannot create the file", r);
   r = avformat_write_header(out.get(), nullptr);
-  if (r < 0) fail(path, "cannot write the header", r);
+  if (r < 0) write_error(path, "cannot write the header", r);
 
   const int chunk = enc->frame_size > 0 ? enc->frame_size : 4608;
   desktop::FramePtr frame = desktop::make_frame();
@@ -349,17 +347,17 @@ void write_flac(const std::string& path, const std::vector<std::int16_t>& sample
     frame->sample_rate = sample_rate;
     frame->nb_samples = n;
     av_channel_layout_default(&frame->ch_layout, 1);
-    if (av_frame_get_buffer(frame.get(), 0) < 0) fail(path, "out of memory");
+    if (av_frame_get_buffer(frame.get(), 0) < 0) write_error(path, "out of memory");
     std::copy_n(samples.data() + at, n, reinterpret_cast<std::int16_t*>(frame->data[0]));
     frame->pts = static_cast<std::int64_t>(at);
     r = avcodec_send_frame(enc.get(), frame.get());
-    if (r < 0) fail(path, "encoding failed", r);
+    if (r < 0) write_error(path, "encoding failed", r);
     drain(enc.get(), out.get(), st, pkt.get(), path);
   }
   avcodec_send_frame(enc.get(), nullptr);
   drain(enc.get(), out.get(), st, pkt.get(), path);
   r = av_write_trailer(out.get());
-  if (r < 0) fail(path, "cannot finish the file", r);
+  if (r < 0) write_error(path, "cannot finish the file", r);
 }
 
 }  // namespace
@@ -404,26 +402,27 @@ void write_tone(const std::string& path, double length, double hz, int sample_ra
   f.write("data", 4);
   u32(bytes);
   for (std::int16_t s : samples) u16(static_cast<std::uint16_t>(s));
-  if (!f) fail(path, "cannot write the file");
+  if (!f) write_error(path, "cannot write the file");
 }
 
 void write_png(const std::string& path, int width, int height,
                const std::vector<std::uint8_t>& rgba) {
-  if (rgba.size() != static_cast<size_t>(width) * height * 4) fail(path, "wrong pixel count");
+  if (rgba.size() != static_cast<size_t>(width) * height * 4)
+    write_error(path, "wrong pixel count");
   const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PNG);
-  if (codec == nullptr) fail(path, "no PNG encoder");
+  if (codec == nullptr) write_error(path, "no PNG encoder");
   desktop::CodecContextPtr enc(avcodec_alloc_context3(codec));
   enc->width = width;
   enc->height = height;
   enc->pix_fmt = AV_PIX_FMT_RGBA;
   enc->time_base = {1, 1};
   int r = avcodec_open2(enc.get(), codec, nullptr);
-  if (r < 0) fail(path, "cannot open the PNG encoder", r);
+  if (r < 0) write_error(path, "cannot open the PNG encoder", r);
   desktop::FramePtr frame = desktop::make_frame();
   frame->format = AV_PIX_FMT_RGBA;
   frame->width = width;
   frame->height = height;
-  if (av_frame_get_buffer(frame.get(), 0) < 0) fail(path, "out of memory");
+  if (av_frame_get_buffer(frame.get(), 0) < 0) write_error(path, "out of memory");
   for (int y = 0; y < height; ++y) {
     std::copy_n(rgba.data() + static_cast<size_t>(y) * width * 4, width * 4,
                 frame->data[0] + y * frame->linesize[0]);
@@ -432,13 +431,13 @@ void write_png(const std::string& path, int width, int height,
   desktop::PacketPtr pkt = desktop::make_packet();
   r = avcodec_send_frame(enc.get(), frame.get());
   if (r >= 0) r = avcodec_send_frame(enc.get(), nullptr);
-  if (r < 0) fail(path, "PNG encoding failed", r);
+  if (r < 0) write_error(path, "PNG encoding failed", r);
   std::ofstream f(path, std::ios::binary);
   while (avcodec_receive_packet(enc.get(), pkt.get()) >= 0) {
     f.write(reinterpret_cast<const char*>(pkt->data), pkt->size);
     av_packet_unref(pkt.get());
   }
-  if (!f) fail(path, "cannot write the file");
+  if (!f) write_error(path, "cannot write the file");
 }
 
 }  // namespace mav::demo

@@ -1,10 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+struct AVFormatContext;
+
 namespace mav::demo {
+
+// What the writers of generated media share: the error that names the file (and FFmpeg's reason
+// when err is one of its codes), and an output file's context, closed with its file.
+[[noreturn]] void write_error(const std::string& path, const std::string& what, int err = 0);
+struct OutputCloser {
+  void operator()(AVFormatContext* f) const;
+};
+using OutputPtr = std::unique_ptr<AVFormatContext, OutputCloser>;
 
 struct Rgb {
   float r = 0, g = 0, b = 0;  // 0 to 1

@@ -23,23 +23,6 @@ namespace mav::demo {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& path, const std::string& what, int err = 0) {
-  std::string message = path + ": " + what;
-  if (err != 0) {
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(err, buf, sizeof buf);
-    message += " (" + std::string(buf) + ")";
-  }
-  throw std::runtime_error(message);
-}
-
-struct OutputCloser {
-  void operator()(AVFormatContext* f) const {
-    if (f->pb != nullptr && !(f->oformat->flags & AVFMT_NOFILE)) avio_closep(&f->pb);
-    avformat_free_context(f);
-  }
-};
-
 // --- the clicks -------------------------------------------------------------------------------
 
 constexpr double kSlot = 0.5;          // seconds; at most one click in each
@@ -165,11 +148,11 @@ void drain(Encoded& e, AVFormatContext* out, AVPacket* pkt, const std::string& p
   for (;;) {
     int r = avcodec_receive_packet(e.enc.get(), pkt);
     if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
-    if (r < 0) fail(path, "encoding failed", r);
+    if (r < 0) write_error(path, "encoding failed", r);
     av_packet_rescale_ts(pkt, e.enc->time_base, e.stream->time_base);
     pkt->stream_index = e.stream->index;
     r = av_interleaved_write_frame(out, pkt);
-    if (r < 0) fail(path, "cannot write", r);
+    if (r < 0) write_error(path, "cannot write", r);
   }
 }
 
@@ -177,10 +160,10 @@ Encoded open_video(AVFormatContext* out, const RecordingDesc& desc, const std::s
   const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
   const bool x264 = codec != nullptr;
   if (!x264) codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-  if (codec == nullptr) fail(path, "no video encoder available");
+  if (codec == nullptr) write_error(path, "no video encoder available");
   Encoded e;
   e.enc.reset(avcodec_alloc_context3(codec));
-  if (e.enc == nullptr) fail(path, "out of memory");
+  if (e.enc == nullptr) write_error(path, "out of memory");
   const AVRational rate = av_d2q(desc.fps, 100000);
   e.enc->width = desc.width;
   e.enc->height = desc.height;
@@ -201,9 +184,9 @@ Encoded open_video(AVFormatContext* out, const RecordingDesc& desc, const std::s
   }
   const int r = avcodec_open2(e.enc.get(), codec, &opts);
   av_dict_free(&opts);
-  if (r < 0) fail(path, "cannot open the video encoder", r);
+  if (r < 0) write_error(path, "cannot open the video encoder", r);
   e.stream = avformat_new_stream(out, nullptr);
-  if (e.stream == nullptr) fail(path, "cannot add a stream");
+  if (e.stream == nullptr) write_error(path, "cannot add a stream");
   e.stream->time_base = e.enc->time_base;
   e.stream->avg_frame_rate = rate;
   avcodec_parameters_from_context(e.stream->codecpar, e.enc.get());
@@ -213,10 +196,10 @@ Encoded open_video(AVFormatContext* out, const RecordingDesc& desc, const std::s
 Encoded open_sound(AVFormatContext* out, const RecordingDesc& desc, bool flac,
                    const std::string& path) {
   const AVCodec* codec = avcodec_find_encoder(flac ? AV_CODEC_ID_FLAC : AV_CODEC_ID_AAC);
-  if (codec == nullptr) fail(path, flac ? "no FLAC encoder" : "no AAC encoder");
+  if (codec == nullptr) write_error(path, flac ? "no FLAC encoder" : "no AAC encoder");
   Encoded e;
   e.enc.reset(avcodec_alloc_context3(codec));
-  if (e.enc == nullptr) fail(path, "out of memory");
+  if (e.enc == nullptr) write_error(path, "out of memory");
   e.enc->sample_rate = desc.sample_rate;
   e.enc->sample_fmt = flac ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLTP;
   e.enc->ch_layout = AV_CHANNEL_LAYOUT_MONO;
@@ -224,9 +207,9 @@ Encoded open_sound(AVFormatContext* out, const RecordingDesc& desc, bool flac,
   if (!flac) e.enc->bit_rate = 96000;
   if (out->oformat->flags & AVFMT_GLOBALHEADER) e.enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   const int r = avcodec_open2(e.enc.get(), codec, nullptr);
-  if (r < 0) fail(path, "cannot open the sound encoder", r);
+  if (r < 0) write_error(path, "cannot open the sound encoder", r);
   e.stream = avformat_new_stream(out, nullptr);
-  if (e.stream == nullptr) fail(path, "cannot add a stream");
+  if (e.stream == nullptr) write_error(path, "cannot add a stream");
   e.stream->time_base = e.enc->time_base;
   avcodec_parameters_from_context(e.stream->codecpar, e.enc.get());
   return e;
@@ -263,23 +246,24 @@ std::int64_t recording_frame_count(const RecordingDesc& desc) {
 
 void write_recording(const std::string& path, const RecordingDesc& desc) {
   if (desc.width < 16 || desc.height < 16 || desc.width % 2 || desc.height % 2) {
-    fail(path, "the picture must be at least 16 x 16 with even sides");
+    write_error(path, "the picture must be at least 16 x 16 with even sides");
   }
-  if (!(desc.fps > 0) || !(desc.duration > 0)) fail(path, "duration and fps must be positive");
+  if (!(desc.fps > 0) || !(desc.duration > 0))
+    write_error(path, "duration and fps must be positive");
   if (desc.sound && (desc.sample_rate < 8000 || desc.sample_rate > 192000)) {
-    fail(path, "the sample rate must be from 8000 to 192000");
+    write_error(path, "the sample rate must be from 8000 to 192000");
   }
   if (!(desc.sound_start >= 0) || desc.sound_start >= desc.duration) {
-    fail(path, "the sound must start within the recording");
+    write_error(path, "the sound must start within the recording");
   }
   const bool mkv = ends_with(path, ".mkv");
   if (!mkv && !ends_with(path, ".mp4") && !ends_with(path, ".mov")) {
-    fail(path, "the file name must end in .mp4, .mov or .mkv");
+    write_error(path, "the file name must end in .mp4, .mov or .mkv");
   }
   AVFormatContext* raw = nullptr;
   int r = avformat_alloc_output_context2(&raw, nullptr, nullptr, path.c_str());
-  if (r < 0 || raw == nullptr) fail(path, "cannot make a writer", r);
-  std::unique_ptr<AVFormatContext, OutputCloser> out(raw);
+  if (r < 0 || raw == nullptr) write_error(path, "cannot make a writer", r);
+  OutputPtr out(raw);
 
   std::vector<Encoded> video;
   video.push_back(open_video(out.get(), desc, path));
@@ -288,19 +272,19 @@ void write_recording(const std::string& path, const RecordingDesc& desc) {
   if (desc.sound) sound = open_sound(out.get(), desc, mkv, path);
 
   r = avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE);
-  if (r < 0) fail(path, "cannot create the file", r);
+  if (r < 0) write_error(path, "cannot create the file", r);
   AVDictionary* mux = nullptr;
   if (!mkv) av_dict_set(&mux, "movflags", "+faststart", 0);
   r = avformat_write_header(out.get(), &mux);
   av_dict_free(&mux);
-  if (r < 0) fail(path, "cannot write the header", r);
+  if (r < 0) write_error(path, "cannot write the header", r);
 
   desktop::PacketPtr pkt = desktop::make_packet();
   desktop::FramePtr picture = desktop::make_frame();
   picture->format = AV_PIX_FMT_YUV420P;
   picture->width = desc.width;
   picture->height = desc.height;
-  if (av_frame_get_buffer(picture.get(), 0) < 0) fail(path, "out of memory");
+  if (av_frame_get_buffer(picture.get(), 0) < 0) write_error(path, "out of memory");
 
   const std::int64_t frames = recording_frame_count(desc);
   // The sound runs from sound_start to the end, its samples counted from the file's start.
@@ -321,13 +305,13 @@ void write_recording(const std::string& path, const RecordingDesc& desc) {
         (sample >= samples || frame * desc.sample_rate < std::llround(sample * desc.fps));
     if (picture_next) {
       for (size_t k = 0; k < video.size(); ++k) {
-        if (av_frame_make_writable(picture.get()) < 0) fail(path, "out of memory");
+        if (av_frame_make_writable(picture.get()) < 0) write_error(path, "out of memory");
         const std::string label = k == 0 ? desc.label : desc.label + " 2";
         draw(picture.get(), label, colour_for(label), desc.tag + static_cast<int>(k), frame,
              desc.fps);
         picture->pts = frame;
         r = avcodec_send_frame(video[k].enc.get(), picture.get());
-        if (r < 0) fail(path, "encoding failed", r);
+        if (r < 0) write_error(path, "encoding failed", r);
         drain(video[k], out.get(), pkt.get(), path);
       }
       ++frame;
@@ -340,7 +324,7 @@ void write_recording(const std::string& path, const RecordingDesc& desc) {
     block->nb_samples = n;
     if (av_channel_layout_copy(&block->ch_layout, &sound.enc->ch_layout) < 0 ||
         av_frame_get_buffer(block.get(), 0) < 0) {
-      fail(path, "out of memory");
+      write_error(path, "out of memory");
     }
     render_clicks(desc.seed, desc.start + static_cast<double>(sample) / desc.sample_rate,
                   desc.sample_rate, std::span<float>(clicks.data(), static_cast<size_t>(n)));
@@ -354,7 +338,7 @@ void write_recording(const std::string& path, const RecordingDesc& desc) {
     }
     block->pts = sample;
     r = avcodec_send_frame(sound.enc.get(), block.get());
-    if (r < 0) fail(path, "encoding failed", r);
+    if (r < 0) write_error(path, "encoding failed", r);
     drain(sound, out.get(), pkt.get(), path);
     sample += n;
   }
@@ -367,7 +351,7 @@ void write_recording(const std::string& path, const RecordingDesc& desc) {
     drain(sound, out.get(), pkt.get(), path);
   }
   r = av_write_trailer(out.get());
-  if (r < 0) fail(path, "cannot finish the file", r);
+  if (r < 0) write_error(path, "cannot finish the file", r);
 }
 
 }  // namespace mav::demo

@@ -5,9 +5,7 @@
 
 namespace mav::engine {
 
-namespace {
-
-std::string escape(const std::string& key) {
+std::string json_pointer_escape(std::string_view key) {
   std::string out;
   for (char c : key) {
     if (c == '~') {
@@ -20,6 +18,8 @@ std::string escape(const std::string& key) {
   }
   return out;
 }
+
+namespace {
 
 // Follows the document's nesting with one frame per open object or array.
 class KeyWatcher final : public nlohmann::json_sax<nlohmann::json> {
@@ -39,7 +39,7 @@ class KeyWatcher final : public nlohmann::json_sax<nlohmann::json> {
   }
   bool key(string_t& k) override {
     Frame& f = frames_.back();
-    f.step = escape(k);
+    f.step = json_pointer_escape(k);
     if (!f.keys.insert(k).second) repeated.push_back(path());
     return true;
   }

@@ -11,4 +11,7 @@ namespace mav::engine {
 // twice would be dropped without a word. Empty for text that is not JSON.
 std::vector<std::string> duplicate_keys(std::string_view text);
 
+// A key as one step of a JSON pointer ("~" and "/" escaped), so that paths stay unambiguous.
+std::string json_pointer_escape(std::string_view key);
+
 }  // namespace mav::engine

@@ -207,21 +207,6 @@ class Reader {
     errors.push_back(label_ + ": " + (path.empty() ? "/" : path) + ": " + message);
   }
 
-  static std::string escape(std::string key) {
-    // JSON pointer escaping keeps the paths unambiguous.
-    std::string out;
-    for (char c : key) {
-      if (c == '~') {
-        out += "~0";
-      } else if (c == '/') {
-        out += "~1";
-      } else {
-        out += c;
-      }
-    }
-    return out;
-  }
-
   void allow(const json& v, const std::string& path, std::initializer_list<const char*> keys) {
     if (!v.is_object()) {
       fail(path, "expected an object");
@@ -230,7 +215,7 @@ class Reader {
     for (const auto& [key, value] : v.items()) {
       bool known = false;
       for (const char* k : keys) known = known || key == k;
-      if (!known) fail(path + "/" + escape(key), "unknown field");
+      if (!known) fail(path + "/" + json_pointer_escape(key), "unknown field");
     }
   }
 
@@ -244,7 +229,7 @@ class Reader {
       return;
     }
     for (const auto& [name, v] : m.items()) {
-      const std::string p = path + "/" + escape(name);
+      const std::string p = path + "/" + json_pointer_escape(name);
       if (name.empty()) {
         fail(p, "empty name");
         continue;
