@@ -44,7 +44,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAV_SANITIZE
 cmake --build "$build"
 # The tests that open a real window load X11, GL and D-Bus libraries through SDL, which leave
 # allocations behind when they are unloaded; those tests keep every check but the leak check.
-window_tests='^(DesktopWindow\.|DesktopViewer\.|Renderers/DesktopDemo\.|DemoInAWindow\.|DesktopRecordings\.TheMosaic|BrokenScene\.AFontThatCannotBeRead)'
+window_tests='^(DesktopWindow\.|DesktopViewer\.|Renderers/DesktopDemo\.|DemoInAWindow\.|DesktopRecordings\.TheMosaic|BrokenScene\.AFontThatCannotBeRead|BrokenScene\.ASoundFoundBadOnceTheWindowIsUp)'
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -E "$window_tests"
 ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
   ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -R "$window_tests"
