@@ -66,6 +66,10 @@ TEST(DesktopPicture, ASizeBeyondTheLimitsIsRefusedFromTheHeader) {
            std::string("\xff\x3f\0\xff\x3f\0", 6),
        "WebP picture of 16384 x 16384"},
       {"notes.png", "these are not pixels", "not a picture the viewer reads"},
+      // The PNG decoder reads on past the end of a cut file and never returns.
+      {"cut.png", png.substr(0, png.size() - 20), "PNG picture cut short or damaged"},
+      {"long-chunk.png", png.substr(0, 33) + be32(0x90009) + "pHYs" + png.substr(41),
+       "PNG picture cut short or damaged"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -101,6 +101,19 @@ std::optional<PictureSize> pnm_size(std::string_view b) {
   return PictureSize{values[0], values[1], "PNM"};
 }
 
+// Whether every chunk of a PNG lies within the file, up to its end chunk. The PNG decoder reads
+// on past the end of a truncated file without noticing, and loops there for ever.
+bool png_chunks_complete(std::string_view b) {
+  size_t at = 8;
+  while (at + 12 <= b.size()) {
+    const std::uint32_t length = be32(b, at);
+    if (length > 0x7FFFFFFFu || length > b.size() - at - 12) return false;
+    if (b.substr(at + 4, 4) == "IEND") return true;
+    at += 12 + static_cast<size_t>(length);
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<PictureSize> picture_size(std::string_view b) {
@@ -163,6 +176,11 @@ std::unique_ptr<DesktopPicture> load_picture_bytes(const std::string& name, cons
                             std::to_string(size->width) + " x " + std::to_string(size->height) +
                             " (at most " + std::to_string(kMaxPictureSide) +
                             " a side and 64 Mpixel)");
+  }
+  if (size->format == std::string_view("PNG") && !png_chunks_complete(bytes)) {
+    throw engine::LoadError(file +
+                            ": a PNG picture cut short or damaged (a chunk runs past the "
+                            "end of the file)");
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SurfacePtr loaded(rw ? IMG_Load_RW(rw, 1) : nullptr);
