@@ -172,6 +172,17 @@ void PlaneScaler::run(const std::uint8_t* src, std::ptrdiff_t src_stride, std::u
     const std::int32_t at = v_.at[static_cast<size_t>(y)];
     const std::uint8_t* a = src + at * src_stride;
     const std::uint8_t* b = at + 1 < src_h_ ? a + src_stride : a;
+    if (y + 1 < dst_h_) {
+      // A shrunk picture skips rows, which the CPU's own prefetch does not foresee: the next
+      // output row's source rows are asked for while this one is blended.
+      const std::int32_t next = v_.at[static_cast<size_t>(y + 1)];
+      const std::uint8_t* na = src + next * src_stride;
+      const std::uint8_t* nb = next + 1 < src_h_ ? na + src_stride : na;
+      for (int x = 0; x < src_w_; x += 64) {
+        __builtin_prefetch(na + x);
+        __builtin_prefetch(nb + x);
+      }
+    }
     blend_rows(a, b, v_.w[static_cast<size_t>(y)], simd);
     std::uint8_t* row_out = dst + y * dst_stride;
     std::uint8_t* out = direct ? row_out : out_.data();
