@@ -2,9 +2,15 @@
 
 #include "engine/playback_status.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <stdexcept>
 #include <string_view>
+
+#ifdef MAV_HAVE_X11
+#include <X11/Xlib.h>
+#endif
 
 namespace mav::desktop {
 
@@ -29,6 +35,28 @@ bool draws_on_cpu(std::string_view device) {
     if (device.find(name) != std::string_view::npos) return true;
   }
   return false;
+}
+
+// Whether OpenGL on this window can only be a rasterizer on the CPU, told without loading it (on
+// Mesa that maps LLVM, some 70 MB for the process's life): an X display offering no direct
+// rendering (no DRI2, no DRI3, no vendor GLX of its own, as Xvfb) leaves GLX nothing else.
+bool gl_only_on_cpu(SDL_Window* window) {
+#ifdef MAV_HAVE_X11
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (SDL_GetWindowWMInfo(window, &wm) != SDL_TRUE || wm.subsystem != SDL_SYSWM_X11 ||
+      wm.info.x11.display == nullptr) {
+    return false;
+  }
+  for (const char* name : {"DRI3", "DRI2", "NV-GLX"}) {
+    int opcode = 0, event = 0, error = 0;
+    if (XQueryExtension(wm.info.x11.display, name, &opcode, &event, &error)) return false;
+  }
+  return true;
+#else
+  (void)window;
+  return false;
+#endif
 }
 
 }  // namespace
@@ -59,21 +87,31 @@ Window::Window(const WindowOptions& options) {
     renderer_.reset(SDL_CreateRenderer(
         window_.get(), -1, SDL_RENDERER_ACCELERATED | vsync | SDL_RENDERER_TARGETTEXTURE));
   };
-  accelerated();
-  if (renderer_ != nullptr) device_ = gl_device(renderer_.get());
-  if (renderer_ != nullptr && draws_on_cpu(device_) &&
-      SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
-    // A rasterizer on the CPU samples a scaled video picture many times more slowly than
-    // swscale scales it. SDL's own renderer, given pictures made to their size on screen and
-    // presenting through the window system rather than through OpenGL, costs a fraction.
-    renderer_.reset();
+  // A rasterizer on the CPU samples a scaled video picture many times more slowly than swscale
+  // scales it. SDL's own renderer, given pictures made to their size on screen and presenting
+  // through the window system rather than through OpenGL, costs a fraction.
+  auto software = [&] {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_.reset(
         SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
-    if (renderer_ != nullptr) {
-      device_ = "in place of OpenGL on " + device_;
-    } else {
-      accelerated();
+  };
+  const bool driver_named = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  if (!driver_named && gl_only_on_cpu(window_.get())) {
+    software();
+    if (renderer_ != nullptr)
+      device_ = "in place of OpenGL: the display offers no direct rendering";
+  }
+  if (renderer_ == nullptr) {
+    accelerated();
+    if (renderer_ != nullptr) device_ = gl_device(renderer_.get());
+    if (renderer_ != nullptr && draws_on_cpu(device_) && !driver_named) {
+      renderer_.reset();
+      software();
+      if (renderer_ != nullptr) {
+        device_ = "in place of OpenGL on " + device_;
+      } else {
+        accelerated();
+      }
     }
   }
   if (renderer_ == nullptr) {
