@@ -10,6 +10,10 @@ namespace mav::desktop {
 
 namespace {
 
+bool beyond_limits(const AVFrame& f) {
+  return f.width <= 0 || f.height <= 0 || f.width > kMaxVideoSide || f.height > kMaxVideoSide;
+}
+
 bool before_or_at(const FramePosition& a, const FramePosition& b) {
   return a.pass < b.pass || (a.pass == b.pass && a.index <= b.index);
 }
@@ -536,6 +540,7 @@ void VideoDecoder::start_burst() {
 }
 
 bool VideoDecoder::emit(FramePtr frame, std::int64_t index, DecodedPicture& out) {
+  if (beyond_limits(*frame)) return false;
   if (!is_planar_420(frame->format)) {
     // Formats SDL cannot take as they are are converted here, off the player's thread.
     FramePtr yuv = make_frame();
@@ -578,6 +583,16 @@ VideoDecoder::Outcome VideoDecoder::next(DecodedPicture& out, std::string& error
       continue;
     }
     if (r == 0) {
+      if (beyond_limits(*frame_)) {
+        // The header was within the limits; a stream whose pictures grow past them mid-way is
+        // damaged as far as the viewer goes.
+        error = source_->info.path + ": a picture of " + std::to_string(frame_->width) + " x " +
+                std::to_string(frame_->height) + " in the stream (at most " +
+                std::to_string(kMaxVideoSide) + " a side)";
+        av_frame_unref(frame_.get());
+        end_clip();
+        return Outcome::Ended;
+      }
       if (bursting_) ++burst_frames_;
       const std::int64_t index = index_of(frame_.get());
       last_seen_ = index;
