@@ -25,6 +25,7 @@
 
 #include "backends/desktop/desktop_app.h"
 #include "backends/desktop/window.h"
+#include "bench/screen_code.h"
 #include "controller/new_behaviour_script.h"
 #include "demo/frame_code.h"
 #include "engine/runtime.h"
@@ -64,24 +65,8 @@ std::string store_path() {
 
 // The frame code of the picture shown in a view, read from the screen.
 demo::FrameCode::Read read_view(SDL_Renderer* r, const engine::Rect& view) {
-  const double y = desktop::kLogicalHeight - view.y - view.h;
-  float sx = 1, sy = 1;
-  SDL_Rect port{};
-  SDL_RenderGetScale(r, &sx, &sy);
-  SDL_RenderGetViewport(r, &port);
-  const SDL_Rect area{static_cast<int>((port.x + view.x) * sx), static_cast<int>((port.y + y) * sy),
-                      static_cast<int>(view.w * sx), static_cast<int>(view.h * sy)};
-  if (area.w <= 0 || area.h <= 0) return {};
-  std::vector<Uint32> px(static_cast<size_t>(area.w) * area.h);
-  if (SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_RGBA32, px.data(), area.w * 4) != 0) {
-    return {};
-  }
-  std::vector<std::uint8_t> luma(px.size());
-  for (size_t k = 0; k < px.size(); ++k) {
-    const auto* c = reinterpret_cast<const std::uint8_t*>(&px[k]);
-    luma[k] = static_cast<std::uint8_t>(0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]);
-  }
-  return demo::FrameCode::read(luma.data(), area.w, area.w, area.h);
+  return bench::read_screen_code(r, view.x, desktop::kLogicalHeight - view.y - view.h, view.w,
+                                 view.h);
 }
 
 // One launch: prints "launch_ms start_mb threads" once the logo's first picture is presented.

@@ -35,6 +35,7 @@
 #include "backends/desktop/thread_latency.h"
 #include "backends/desktop/video_player.h"
 #include "backends/desktop/window.h"
+#include "bench/screen_code.h"
 #include "demo/frame_code.h"
 #include "demo/media_writer.h"
 #include "engine/scene.h"
@@ -278,25 +279,7 @@ demo::FrameCode::Read read_screen(SDL_Renderer* r, const engine::Rect& view, int
   }
   const double x = view.x + (view.w - w) / 2;
   const double y = desktop::kLogicalHeight - view.y - view.h + (view.h - h) / 2;
-  // Pixels are read in the output's own pixels, which are the logical screen's only when the
-  // window has the logical size: on a smaller display it is scaled and may be letter-boxed.
-  float sx = 1, sy = 1;
-  SDL_Rect port{};
-  SDL_RenderGetScale(r, &sx, &sy);
-  SDL_RenderGetViewport(r, &port);
-  const SDL_Rect area{static_cast<int>((port.x + x) * sx), static_cast<int>((port.y + y) * sy),
-                      static_cast<int>(w * sx), static_cast<int>(h * sy)};
-  if (area.w <= 0 || area.h <= 0) return {};
-  std::vector<Uint32> px(static_cast<size_t>(area.w) * area.h);
-  if (SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_RGBA32, px.data(), area.w * 4) != 0) {
-    return {};
-  }
-  std::vector<std::uint8_t> luma(px.size());
-  for (size_t k = 0; k < px.size(); ++k) {
-    const auto* c = reinterpret_cast<const std::uint8_t*>(&px[k]);
-    luma[k] = static_cast<std::uint8_t>(0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]);
-  }
-  return demo::FrameCode::read(luma.data(), area.w, area.w, area.h);
+  return bench::read_screen_code(r, x, y, w, h);
 }
 
 // Reads the frame code of the picture a player hands out for its view, when nothing is drawn.
