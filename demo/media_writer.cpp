@@ -30,17 +30,6 @@ void write_error(const std::string& path, const std::string& what, int err) {
   throw std::runtime_error(message);
 }
 
-void OutputCloser::operator()(AVFormatContext* f) const {
-  if (f->pb != nullptr && !(f->oformat->flags & AVFMT_NOFILE)) avio_closep(&f->pb);
-  avformat_free_context(f);
-}
-
-namespace {
-
-struct Yuv {
-  std::uint8_t y, u, v;
-};
-
 Yuv to_yuv(Rgb c) {
   auto clamp8 = [](double v) {
     return static_cast<std::uint8_t>(std::clamp(static_cast<int>(std::lround(v)), 0, 255));
@@ -50,6 +39,13 @@ Yuv to_yuv(Rgb c) {
           clamp8(128 - 37.797 * r - 74.203 * g + 112.0 * b),
           clamp8(128 + 112.0 * r - 93.786 * g - 18.214 * b)};
 }
+
+void OutputCloser::operator()(AVFormatContext* f) const {
+  if (f->pb != nullptr && !(f->oformat->flags & AVFMT_NOFILE)) avio_closep(&f->pb);
+  avformat_free_context(f);
+}
+
+namespace {
 
 // Drawing on a 4:2:0 picture; rectangles are clipped to it.
 class Canvas {
@@ -195,6 +191,15 @@ void drain(AVCodecContext* enc, AVFormatContext* out, AVStream* st, AVPacket* pk
   }
 }
 
+// Flushes the encoder's last packets into the file and closes its index.
+void finish(AVCodecContext* enc, AVFormatContext* out, AVStream* st, AVPacket* pkt,
+            const std::string& path) {
+  avcodec_send_frame(enc, nullptr);
+  drain(enc, out, st, pkt, path);
+  const int r = av_write_trailer(out);
+  if (r < 0) write_error(path, "cannot finish the file", r);
+}
+
 }  // namespace
 
 std::int64_t movie_frame_count(double length, double frame_rate) {
@@ -304,10 +309,7 @@ void write_movie(const std::string& path, const MovieDesc& desc) {
     if (r < 0) write_error(path, "encoding failed", r);
     drain(enc.get(), out.get(), st, pkt.get(), path);
   }
-  avcodec_send_frame(enc.get(), nullptr);
-  drain(enc.get(), out.get(), st, pkt.get(), path);
-  r = av_write_trailer(out.get());
-  if (r < 0) write_error(path, "cannot finish the file", r);
+  finish(enc.get(), out.get(), st, pkt.get(), path);
 }
 
 namespace {
@@ -354,10 +356,7 @@ void write_flac(const std::string& path, const std::vector<std::int16_t>& sample
     if (r < 0) write_error(path, "encoding failed", r);
     drain(enc.get(), out.get(), st, pkt.get(), path);
   }
-  avcodec_send_frame(enc.get(), nullptr);
-  drain(enc.get(), out.get(), st, pkt.get(), path);
-  r = av_write_trailer(out.get());
-  if (r < 0) write_error(path, "cannot finish the file", r);
+  finish(enc.get(), out.get(), st, pkt.get(), path);
 }
 
 }  // namespace

@@ -21,6 +21,12 @@ struct Rgb {
   float r = 0, g = 0, b = 0;  // 0 to 1
 };
 
+// A colour in 8-bit studio-range BT.601 YUV, as the generated clips are drawn.
+struct Yuv {
+  std::uint8_t y, u, v;
+};
+Yuv to_yuv(Rgb c);
+
 // One generated clip: every frame shows the title and, large, the camera, on a background of the
 // clip's own colour, with a disc that moves on every frame, the progress along the bottom and the
 // time code with the frame code strip in the top-left corner.

@@ -73,20 +73,6 @@ double click_sound(const Click& c, double since) {
 
 // --- the pictures -----------------------------------------------------------------------------
 
-struct Yuv {
-  std::uint8_t y, u, v;
-};
-
-Yuv to_yuv(Rgb c) {
-  auto clamp8 = [](double v) {
-    return static_cast<std::uint8_t>(std::clamp(static_cast<int>(std::lround(v)), 0, 255));
-  };
-  const double r = c.r, g = c.g, b = c.b;
-  return {clamp8(16 + 65.481 * r + 128.553 * g + 24.966 * b),
-          clamp8(128 - 37.797 * r - 74.203 * g + 112.0 * b),
-          clamp8(128 + 112.0 * r - 93.786 * g - 18.214 * b)};
-}
-
 void fill(AVFrame* f, int x, int y, int w, int h, Yuv c) {
   const int x0 = std::max(0, x), y0 = std::max(0, y);
   const int x1 = std::min(f->width, x + w), y1 = std::min(f->height, y + h);
