@@ -112,7 +112,6 @@ int run_headless_recordings(const Options& options, recordings::RecordingsSettin
   auto script = engine::load_script_file(options.script, std::cerr);
   if (!script) return exit_status::kBadInput;
   sim::SimBackend backend;
-  auto scene = recordings::build_recordings_scene(backend, settings.angles);
   engine::MemoryStore store;
   if (!options.store.empty()) {
     const std::string message = engine::load_store_file(options.store, store);
@@ -121,9 +120,8 @@ int run_headless_recordings(const Options& options, recordings::RecordingsSettin
   engine::SinkLog log([](std::string_view line) {
     std::cout << engine::log_json_line(line) << "\n" << std::flush;
   });
-  engine::Scene& ref = *scene;
-  engine::Runtime runtime(backend, std::move(scene), store, log,
-                          recordings::recordings_factory(ref, std::move(settings)));
+  auto hosted = recordings::host_recordings(backend, std::move(settings), store, log);
+  engine::Runtime& runtime = *hosted;
   engine::ScriptHooks hooks;
   const int status = engine::run_script(*script, runtime, std::cout, std::cerr, hooks);
   if (!options.store.empty()) {

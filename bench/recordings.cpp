@@ -165,12 +165,10 @@ int run(const Settings& s) {
     for (auto& a : desktop::probe_recording(c)) settings.angles.push_back(a);
   }
   settings.restore = false;
-  auto scene = recordings::build_recordings_scene(backend, settings.angles);
-  engine::Scene& ref = *scene;
   engine::MemoryStore store;
   engine::SinkLog log([](std::string_view) {});
-  engine::Runtime rt(backend, std::move(scene), store, log,
-                     recordings::recordings_factory(ref, settings));
+  auto hosted = recordings::host_recordings(backend, settings, store, log);
+  engine::Runtime& rt = *hosted;
   rt.start();
   auto tap = [&rt](platform::Key k, bool down) { rt.input().key_event(k, down); };
   if (s.view == "mosaic") {

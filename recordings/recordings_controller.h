@@ -9,6 +9,7 @@
 #include "engine/scene.h"
 #include "platform/services.h"
 #include "recordings/angle_source.h"
+#include "recordings/recordings_scene.h"
 #include "recordings/timeline.h"
 
 namespace mav::recordings {
@@ -126,6 +127,17 @@ inline engine::Runtime::ControllerFactory recordings_factory(engine::Scene& scen
   return [&scene, settings = std::move(settings)](platform::Services& services) {
     return std::make_unique<RecordingsController>(services, scene, settings);
   };
+}
+
+// A runtime hosting the recordings player on a scene of the settings' angles, not yet started.
+inline std::unique_ptr<engine::Runtime> host_recordings(engine::Backend& backend,
+                                                        RecordingsSettings settings,
+                                                        engine::MemoryStore& store,
+                                                        platform::Log& log) {
+  auto scene = build_recordings_scene(backend, settings.angles);
+  engine::Scene& ref = *scene;
+  return std::make_unique<engine::Runtime>(backend, std::move(scene), store, log,
+                                           recordings_factory(ref, std::move(settings)));
 }
 
 }  // namespace mav::recordings

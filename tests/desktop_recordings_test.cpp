@@ -254,12 +254,10 @@ TEST(DesktopRecordings, EveryAngleShowsItsExactFrameThroughSeeksScrubsAndSteps) 
   settings.offsets = {{2, 0.25}, {3, 1.7}, {4, -0.8}, {5, 0.4}};
   settings.restore = false;
   DesktopBackend backend(AudioDevice::silent());
-  auto scene = recordings::build_recordings_scene(backend, angles);
-  engine::Scene& ref = *scene;
   engine::MemoryStore store;
   engine::SinkLog log([](std::string_view) {});
-  engine::Runtime rt(backend, std::move(scene), store, log,
-                     recordings::recordings_factory(ref, settings));
+  auto hosted = recordings::host_recordings(backend, settings, store, log);
+  engine::Runtime& rt = *hosted;
   rt.start();
   auto& c = static_cast<recordings::RecordingsController&>(rt.hosted());
   auto check = [&](const std::string& where) {

@@ -57,10 +57,7 @@ struct Player {
     s.angles = std::move(angles);
     s.offsets = std::move(offsets);
     s.restore = restore;
-    auto scene = build_recordings_scene(backend, s.angles);
-    engine::Scene& ref = *scene;
-    rt = std::make_unique<engine::Runtime>(backend, std::move(scene), kept ? *kept : store, log,
-                                           recordings_factory(ref, s));
+    rt = host_recordings(backend, s, kept ? *kept : store, log);
     rt->start();
   }
   RecordingsController& c() { return static_cast<RecordingsController&>(rt->hosted()); }
