@@ -372,6 +372,12 @@ void write_tone(const std::string& path, double length, double hz, int sample_ra
     const double v = 0.25 * env * std::sin(2 * M_PI * hz * k / sample_rate);
     samples[k] = static_cast<std::int16_t>(std::lround(v * 32767));
   }
+  write_sound(path, samples, sample_rate);
+}
+
+void write_sound(const std::string& path, const std::vector<std::int16_t>& samples,
+                 int sample_rate) {
+  const auto n = static_cast<std::uint32_t>(samples.size());
   const std::string flac = ".flac";
   if (path.size() >= flac.size() &&
       path.compare(path.size() - flac.size(), flac.size(), flac) == 0) {

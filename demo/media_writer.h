@@ -61,6 +61,9 @@ std::int64_t movie_frame_count(double length, double frame_rate);
 // A 16-bit mono sound file with a sine tone of the given pitch, softly faded in and out: FLAC
 // when the path ends in ".flac", else WAV.
 void write_tone(const std::string& path, double length, double hz, int sample_rate = 22050);
+// 16-bit mono samples as a sound file: FLAC when the path ends in ".flac", else WAV.
+void write_sound(const std::string& path, const std::vector<std::int16_t>& samples,
+                 int sample_rate);
 
 // A PNG file from RGBA pixels, top row first.
 void write_png(const std::string& path, int width, int height,

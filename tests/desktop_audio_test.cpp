@@ -176,28 +176,9 @@ TEST(SoundStream, ASeekLandsOnTheExactSample) {
   constexpr int kFileRate = 8000;
   constexpr int kSamples = kFileRate * 3;
   {
-    std::ofstream f(dir.file("ramp.wav"), std::ios::binary);
-    auto u32 = [&](std::uint32_t v) {
-      const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-      f.write(b, 4);
-    };
-    auto u16 = [&](std::uint16_t v) {
-      const char b[2] = {char(v), char(v >> 8)};
-      f.write(b, 2);
-    };
-    f.write("RIFF", 4);
-    u32(36 + kSamples * 2);
-    f.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(kFileRate);
-    u32(kFileRate * 2);
-    u16(2);
-    u16(16);
-    f.write("data", 4);
-    u32(kSamples * 2);
-    for (int k = 0; k < kSamples; ++k) u16(static_cast<std::uint16_t>(k % 30000));
+    std::vector<std::int16_t> ramp(kSamples);
+    for (int k = 0; k < kSamples; ++k) ramp[k] = static_cast<std::int16_t>(k % 30000);
+    demo::write_sound(dir.file("ramp.wav"), ramp, kFileRate);
   }
   const SoundInfo info = probe_sound(dir.file("ramp.wav"));
   EXPECT_EQ(info.rate, kFileRate);
