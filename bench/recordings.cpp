@@ -213,6 +213,9 @@ int run(const Settings& s) {
                                              std::chrono::duration<double>(frame_time)));
   }
   const double cpu = cpu_seconds() - cpu_start;
+  rusage playing{};
+  getrusage(RUSAGE_SELF, &playing);
+  const double playing_peak = static_cast<double>(playing.ru_maxrss) / 1024.0;
 
   // A seek of 5 s and its first exact picture, as a screen recording's sparse keyframes make it.
   double seek_ms = 0;
@@ -232,10 +235,10 @@ int run(const Settings& s) {
   std::printf(
       "recordings  %zu angles %dx%d@%g kf %ds, %s view, %ld frames: late %ld (inexact %ld, "
       "worst over %.1f ms), switches %ld with %ld not exact at once, cpu %.2f s vs plain decode "
-      "%.2f s = %.2fx, peak %.0f MB (%.0f MB an angle), seek 5 s %.0f ms\n",
+      "%.2f s = %.2fx, peak %.0f MB (%.0f MB an angle; %.0f MB while playing), seek 5 s %.0f ms\n",
       angles, s.width, s.height, s.fps, s.keyframe, s.view.c_str(), static_cast<long>(frames), late,
       inexact, worst_over, switches, switch_late, cpu, plain, plain > 0 ? cpu / plain : 0, peak,
-      peak / static_cast<double>(angles), seek_ms);
+      peak / static_cast<double>(angles), playing_peak, seek_ms);
   // For bench/run's table.
   std::printf(
       "RESULT late_frames %ld\nRESULT inexact_frames %ld\nRESULT switch_late %ld\n"

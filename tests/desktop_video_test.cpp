@@ -108,15 +108,27 @@ TEST(DesktopVideo, AHiddenLightAngleDecodesOnlyAKeyframeAndCatchesUpExactlyWhenS
     EXPECT_EQ(hidden.light_others, 0) << "no frame but keyframes is decoded while hidden";
     EXPECT_EQ(hidden.light_keyframes, 1) << "only the first picture's";
     p.set_hidden(false);
+    // The frame loop goes on while the burst runs: the player must not take the old keyframe for
+    // where its decoder stands and seek it back there, throwing the burst away.
+    step(p, 1.0 / 60);
     bool exact = false;
-    EXPECT_EQ(shown(p, &exact), shown_at) << "the burst reaches the frame for the time";
+    EXPECT_EQ(shown(p, &exact), p.frame()) << "the burst reaches the frame for the time";
     EXPECT_TRUE(exact);
     for (int k = 0; k < 20; ++k) {
       step(p, 1.0 / 60);
       ASSERT_EQ(shown(p), p.frame()) << "and plays on from there";
     }
+    EXPECT_EQ(p.decoder().counts().requests, hidden.requests) << "no seek after the burst";
     p.set_hidden(true);
   }
+  // A seek while hidden: its picture is one keyframe, and shown again the burst goes on from it.
+  p.pause();
+  p.set_time(2.5);
+  EXPECT_LE(shown(p), 75);
+  p.set_hidden(false);
+  bool exact = false;
+  EXPECT_EQ(shown(p, &exact), 75);
+  EXPECT_TRUE(exact);
   EXPECT_EQ(p.decoder().counts().light_others, 0);
 }
 

@@ -50,12 +50,15 @@ void VideoDecoder::set_light(bool light) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (light == light_) return;
     light_ = light;
+    // Shown again: until the worker has started its burst, the decoder still stands where the
+    // player's time is (see position()).
+    if (!light) resuming_ = true;
   }
   work_cv_.notify_all();
 }
 
 VideoDecoder::Counts VideoDecoder::counts() const {
-  return {light_keyframes_.load(), light_others_.load(), burst_frames_.load()};
+  return {light_keyframes_.load(), light_others_.load(), burst_frames_.load(), requests_.load()};
 }
 
 VideoDecoder::~VideoDecoder() {
@@ -70,6 +73,7 @@ VideoDecoder::~VideoDecoder() {
 
 void VideoDecoder::start(std::shared_ptr<VideoSource> source, std::int64_t start,
                          std::uint64_t generation) {
+  ++requests_;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     request_ = {std::move(source), start < 0 ? 0 : start, generation};
@@ -80,7 +84,7 @@ void VideoDecoder::start(std::shared_ptr<VideoSource> source, std::int64_t start
     failure_.clear();
     notice_.clear();
     handed_ = {generation, 0, request_.start - 1};
-    catching_up_ = false;
+    catching_up_ = resuming_ = false;
     active_ = request_.source != nullptr;
     ramp_up();
   }
@@ -99,8 +103,10 @@ void VideoDecoder::let_go(FramePtr frame) {
 FramePosition VideoDecoder::position() const {
   std::lock_guard<std::mutex> lock(mutex_);
   // A light decoder hands out no frame but its first keyframe; it reads on with the player's
-  // time, which is as far as it has come.
-  if (light_ && wanted_.generation == handed_.generation &&
+  // time, which is as far as it has come, and shown again it catches up from there. A player
+  // that took the old keyframe for where the decoder stands would seek it back to that
+  // keyframe, decoding it twice.
+  if ((light_ || resuming_ || catching_up_) && wanted_.generation == handed_.generation &&
       (wanted_.pass > handed_.pass ||
        (wanted_.pass == handed_.pass && wanted_.index > handed_.index))) {
     return wanted_;
@@ -147,6 +153,7 @@ bool VideoDecoder::present(const FramePosition& target, DecodedPicture& shown,
       shown = std::move(f);
       queue_.pop_front();
       handed_ = shown.at;
+      if (catching_up_ && before_or_at(catch_up_to_, handed_)) catching_up_ = false;
       took = true;
       // The first picture of a new request, even a later one, is truer than an old one.
       if (past) break;
@@ -206,6 +213,8 @@ void VideoDecoder::run() {
     }
     light_now_ = light_;
     wanted_now_ = wanted_;
+    // Shown again before the worker went light: nothing to catch up.
+    if (!light_ && !in_light_) resuming_ = false;
     lock.unlock();
     DecodedPicture pic;
     std::string error;
@@ -242,6 +251,28 @@ void VideoDecoder::close() {
   last_skipped_.reset();
 }
 
+bool VideoDecoder::open_codec(std::string& error) {
+  const VideoInfo& info = source_->info;
+  const AVCodec* dec = avcodec_find_decoder(info.codec->codec_id);
+  codec_.reset(dec ? avcodec_alloc_context3(dec) : nullptr);
+  if (codec_ == nullptr || avcodec_parameters_to_context(codec_.get(), info.codec.get()) < 0) {
+    error = info.path + ": no decoder";
+    codec_.reset();
+    return false;
+  }
+  codec_->max_pixels = static_cast<std::int64_t>(kMaxVideoSide) * kMaxVideoSide;
+  // Parallelism comes from one decoder per player; more threads per decoder would only add
+  // frames of delay.
+  codec_->thread_count = 1;
+  const int ret = avcodec_open2(codec_.get(), dec, nullptr);
+  if (ret < 0) {
+    error = info.path + ": cannot open the decoder (" + av_error_text(ret) + ")";
+    codec_.reset();
+    return false;
+  }
+  return true;
+}
+
 bool VideoDecoder::apply(const Request& r, std::string& error) {
   generation_ = r.generation;
   light_pictured_ = false;  // a new time: a hidden angle's picture is made for it
@@ -273,24 +304,11 @@ bool VideoDecoder::apply(const Request& r, std::string& error) {
       close();
       return false;
     }
-    const AVCodec* dec = avcodec_find_decoder(info.codec->codec_id);
-    codec_.reset(dec ? avcodec_alloc_context3(dec) : nullptr);
-    if (codec_ == nullptr || avcodec_parameters_to_context(codec_.get(), info.codec.get()) < 0) {
-      error = info.path + ": no decoder";
-      close();
-      return false;
-    }
-    codec_->max_pixels = static_cast<std::int64_t>(kMaxVideoSide) * kMaxVideoSide;
-    // Parallelism comes from one decoder per player; more threads per decoder would only add
-    // frames of delay.
-    codec_->thread_count = 1;
-    const int ret = avcodec_open2(codec_.get(), dec, nullptr);
-    if (ret < 0) {
-      error = r.source->info.path + ": cannot open the decoder (" + av_error_text(ret) + ")";
-      close();
-      return false;
-    }
     source_ = r.source;
+    if (!open_codec(error)) {
+      close();
+      return false;
+    }
     last_seen_ = -1;
     draining_ = false;
   } else if (last_seen_ >= 0 && !draining_ && r.start > last_seen_ &&
@@ -330,7 +348,14 @@ bool VideoDecoder::seek_to(std::int64_t frame, bool burst) {
   held_.reset();
   kept_.clear();
   ending_burst_ = false;
-  bursting_ = burst && open_burst();
+  if (burst) {
+    begin_burst();
+  } else {
+    bursting_ = false;
+    burst_.reset();
+    std::string error;
+    if (codec_ == nullptr && !open_codec(error)) return false;
+  }
   avcodec_flush_buffers(decoding());
   draining_ = false;
   skip_until_ = frame;
@@ -424,11 +449,21 @@ std::int64_t VideoDecoder::packet_index(const AVPacket& p) const {
                       info.frame_rate);
 }
 
-bool VideoDecoder::open_burst() {
+bool VideoDecoder::end_burst(std::string& error) {
+  ending_burst_ = false;
+  bursting_ = false;
+  burst_.reset();
+  return codec_ != nullptr || open_codec(error);
+}
+
+void VideoDecoder::begin_burst() {
   if (burst_ == nullptr) {
     burst_ = open_burst_decoder(*input_->format()->streams[source_->info.stream]->codecpar);
   }
-  return burst_ != nullptr;
+  bursting_ = burst_ != nullptr;
+  // The one-thread context's pictures (its pool keeps them after a flush) are let go while the
+  // burst's context holds pictures of its own: together they made a set's seek peak.
+  if (bursting_) codec_.reset();
 }
 
 bool VideoDecoder::decode_keyframe(const AVPacket& packet, DecodedPicture& out) {
@@ -458,6 +493,8 @@ bool VideoDecoder::decode_keyframe(const AVPacket& packet, DecodedPicture& out) 
 }
 
 VideoDecoder::Outcome VideoDecoder::next_light(DecodedPicture& out, std::string& error) {
+  // A seek while hidden needs no burst: its one keyframe is decoded on one thread.
+  if (bursting_ && !end_burst(error)) return Outcome::Ended;
   AVFormatContext* fmt = input_->format();
   for (;;) {
     if (abort_) return Outcome::Aborted;
@@ -511,12 +548,13 @@ void VideoDecoder::start_burst() {
   const std::int64_t target = wanted_now_.pass == pass_ ? wanted_now_.index : 0;
   if (!kept_.usable()) {
     seek_to(std::max<std::int64_t>(target, 0), true);
+    catch_up();
     return;
   }
-  // The one-thread context catches up: a second context of several threads reached the frame
-  // no sooner here and cost the set a quarter more CPU (see docs/architecture.md).
-  bursting_ = false;
-  avcodec_flush_buffers(codec_.get());
+  // The kept packets go to the burst's context of several threads: the keyframe takes one
+  // thread's time, and the frames after it are decoded alongside it (see docs/architecture.md).
+  begin_burst();
+  avcodec_flush_buffers(decoding());
   held_.reset();  // read ahead while light: kept, so replayed with the rest
   replay_.clear();
   for (const PacketPtr& p : kept_.packets()) {
@@ -527,16 +565,20 @@ void VideoDecoder::start_burst() {
   draining_ = false;
   skip_until_ = target;
   check_overshoot_ = false;
-  catching_up_now_ = true;
-  {
-    // Until the frame for the time comes out, a view does not wait for it: it shows what it has.
-    std::lock_guard<std::mutex> lock(mutex_);
-    catching_up_ = true;
-  }
+  catch_up();
   last_seen_ = highest_seen_ = -1;
   seen_in_pass_ = emitted_in_pass_ = 0;
   last_skipped_.reset();
   last_skipped_index_ = -1;
+}
+
+void VideoDecoder::catch_up() {
+  // Until the player has taken the frame for its time, a view does not wait for it (it shows
+  // what it has), and the decoder stands at the player's time for the player.
+  std::lock_guard<std::mutex> lock(mutex_);
+  catching_up_ = true;
+  resuming_ = false;
+  catch_up_to_ = {generation_, pass_, skip_until_};
 }
 
 bool VideoDecoder::emit(FramePtr frame, std::int64_t index, DecodedPicture& out) {
@@ -576,10 +618,10 @@ VideoDecoder::Outcome VideoDecoder::next(DecodedPicture& out, std::string& error
     if (r == AVERROR_EOF && ending_burst_) {
       // The burst context has given all it held: the one-thread context takes over at the
       // keyframe, and the burst's threads end.
-      ending_burst_ = false;
-      bursting_ = false;
-      burst_.reset();
-      avcodec_flush_buffers(codec_.get());
+      if (!end_burst(error)) {
+        end_clip();
+        return Outcome::Ended;
+      }
       continue;
     }
     if (r == 0) {
@@ -619,11 +661,6 @@ VideoDecoder::Outcome VideoDecoder::next(DecodedPicture& out, std::string& error
       if (!emit(std::move(f), index, out)) {
         error = "out of memory";
         return Outcome::Ended;
-      }
-      if (catching_up_now_) {
-        catching_up_now_ = false;
-        std::lock_guard<std::mutex> lock(mutex_);
-        catching_up_ = false;
       }
       return Outcome::Frame;
     }

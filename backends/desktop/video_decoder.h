@@ -70,13 +70,13 @@ class VideoDecoder {
   // A caller that would wait less than this for a picture does not wait for a burst after light.
   static constexpr auto kCatchUpWait = std::chrono::milliseconds(100);
 
-  // What the worker has decoded, for tests: frames decoded while light, keyframes and others
-  // (none but a keyframe is decoded while light and within the limit), and frames decoded by a
-  // burst context.
+  // For tests: frames decoded while light, keyframes and others (none but a keyframe is decoded
+  // while light and within the limit), frames decoded by a burst context, and requests (starts).
   struct Counts {
     long light_keyframes = 0;
     long light_others = 0;
     long burst_frames = 0;
+    long requests = 0;
   };
   Counts counts() const;
 
@@ -100,13 +100,16 @@ class VideoDecoder {
   void run();
   void ramp_up();  // under mutex_
   bool apply(const Request& r, std::string& error);
+  bool open_codec(std::string& error);  // the one-thread context, for source_
   Outcome next(DecodedPicture& out, std::string& error);
   // Light: reads on with the player's time, keeping packets and decoding keyframes only.
   Outcome next_light(DecodedPicture& out, std::string& error);
   bool decode_keyframe(const AVPacket& packet, DecodedPicture& out);
   // Back from light: decodes the kept packets from their keyframe to the player's frame.
   void start_burst();
-  bool open_burst();
+  void catch_up();     // the burst's frames are shown as they come until the player's frame
+  void begin_burst();  // frames come from burst_ from now on, if it opens
+  bool end_burst(std::string& error);  // and from a one-thread context again
   AVCodecContext* decoding() const { return bursting_ ? burst_.get() : codec_.get(); }
   std::int64_t packet_index(const AVPacket& p) const;
   void feed();
@@ -137,13 +140,15 @@ class VideoDecoder {
   bool filling_ = true;
   bool playing_ = false;
   bool light_ = false;
-  bool catching_up_ = false;  // a burst after light has not reached the player's frame yet
-  FramePosition wanted_;      // the last target the player asked for
+  bool catching_up_ = false;   // a burst after light has not reached the player's frame yet
+  bool resuming_ = false;      // shown again; the worker has not started its burst yet
+  FramePosition catch_up_to_;  // the frame the burst after light goes to
+  FramePosition wanted_;       // the last target the player asked for
   std::string failure_;
   std::string notice_;  // the file ended early; decoding goes on
   FramePosition handed_;
   std::atomic<bool> abort_{false};
-  std::atomic<long> light_keyframes_{0}, light_others_{0}, burst_frames_{0};
+  std::atomic<long> light_keyframes_{0}, light_others_{0}, burst_frames_{0}, requests_{0};
 
   // The worker's own.
   std::vector<FramePtr> letting_go_;
@@ -168,8 +173,7 @@ class VideoDecoder {
   bool light_now_ = false;    // light_ as the worker last read it
   FramePosition wanted_now_;  // wanted_ as the worker last read it
   bool in_light_ = false;
-  bool light_pictured_ = false;   // light has decoded its one keyframe since the last request
-  bool catching_up_now_ = false;  // catching_up_ as the worker set it
+  bool light_pictured_ = false;  // light has decoded its one keyframe since the last request
   KeptPackets kept_{kKeptBytes};
   CodecContextPtr burst_;         // several threads; opened for a burst, closed after it
   bool bursting_ = false;         // frames come from burst_
