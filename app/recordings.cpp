@@ -205,6 +205,7 @@ int run_recordings(const Options& options) {
       h.scene = recordings::build_recordings_scene(backend, settings.angles);
       h.controller = recordings::recordings_factory(*h.scene, settings);
       h.store = store;
+      h.picture_centre_x = static_cast<int>(recordings::kScreenWidth / 2);
       return h;
     } catch (const engine::LoadError& e) {
       std::cerr << "mav: " << e.what() << "\n";

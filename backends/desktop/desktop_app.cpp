@@ -406,6 +406,7 @@ int run_desktop(const DesktopOptions& options) {
     engine::Runtime& rt = *runtime;
     SceneRenderer renderer(window->renderer(), text);
     Overlay overlay;
+    if (hosted && hosted->picture_centre_x > 0) overlay.set_centre_x(hosted->picture_centre_x);
     renderer.set_overlay(&overlay);
     WindowFeedback feedback(*window, overlay);
     EventPump pump;

@@ -16,6 +16,8 @@ struct HostedScene {
   std::unique_ptr<engine::Scene> scene;
   engine::Runtime::ControllerFactory controller;
   std::string store;  // the store file of an interactive run; empty: one in memory
+  int picture_centre_x =
+      0;  // of its picture on the logical screen, for the feedback line; 0: the production's
 };
 
 struct DesktopOptions {

@@ -83,7 +83,7 @@ void Overlay::draw(SDL_Renderer* renderer, TextRenderer& text) {
     }
   }
   if (texture_ == nullptr) return;
-  const SDL_FRect box{static_cast<float>(kCentreX - tw_ / 2 - kPadding), static_cast<float>(kTop),
+  const SDL_FRect box{static_cast<float>(centre_x_ - tw_ / 2 - kPadding), static_cast<float>(kTop),
                       static_cast<float>(tw_ + 2 * kPadding), static_cast<float>(th_ + kPadding)};
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, static_cast<Uint8>(std::lround(170 * alpha)));

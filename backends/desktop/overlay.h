@@ -40,13 +40,16 @@ class Overlay {
   static std::string message_for(const engine::PlaybackStatus& before,
                                  const engine::PlaybackStatus& now);
 
-  // Where the line's box sits: centred on the picture, below the top edge.
+  // Where the line's box sits: centred on the picture (the production's, unless the host says
+  // where its picture is), below the top edge.
   static constexpr int kCentreX = 540;
+  void set_centre_x(int x) { centre_x_ = x; }
   static constexpr int kTop = 64;
   static constexpr int kTextSize = 36;
   static constexpr int kPadding = 14;
 
  private:
+  int centre_x_ = kCentreX;
   bool seen_ = false;
   engine::PlaybackStatus last_;
   std::string text_;
