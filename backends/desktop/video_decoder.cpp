@@ -402,7 +402,7 @@ std::int64_t VideoDecoder::index_of(const AVFrame* f) const {
 void VideoDecoder::feed() {
   if (!replay_.empty()) {
     // The burst decodes the kept packets first, from their keyframe on.
-    avcodec_send_packet(decoding(), replay_.front().get());
+    send(*replay_.front());
     replay_.pop_front();
     return;
   }
@@ -436,9 +436,23 @@ void VideoDecoder::feed() {
       ending_burst_ = true;
       return;
     }
-    avcodec_send_packet(decoding(), read.get());  // a damaged packet is skipped
+    send(*read);
     return;
   }
+}
+
+void VideoDecoder::send(const AVPacket& p) {
+  if (bursting_) {
+    // A frame before the target that no other frame refers to (a B-frame of most cameras' and
+    // encoders' streams) is never shown: the burst does not decode it. A target past the end
+    // shows the last frame, whatever it is.
+    const VideoInfo& info = source_->info;
+    const bool before = p.pts != AV_NOPTS_VALUE && skip_until_ < source_->frame_count() &&
+                        info.index_at(static_cast<double>(p.pts - info.start_pts) *
+                                      av_q2d(info.time_base)) < skip_until_;
+    burst_->skip_frame = before ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+  }
+  avcodec_send_packet(decoding(), &p);  // a damaged packet is skipped
 }
 
 std::int64_t VideoDecoder::packet_index(const AVPacket& p) const {

@@ -113,6 +113,7 @@ class VideoDecoder {
   AVCodecContext* decoding() const { return bursting_ ? burst_.get() : codec_.get(); }
   std::int64_t packet_index(const AVPacket& p) const;
   void feed();
+  void send(const AVPacket& p);
   // burst: decode from the keyframe to the frame with the burst context's threads.
   bool seek_to(std::int64_t frame, bool burst);
   std::int64_t index_of(const AVFrame* f) const;
@@ -183,6 +184,7 @@ class VideoDecoder {
   FramePtr last_skipped_;
   std::int64_t last_skipped_index_ = -1;
 
+  Clock::time_point dbg_t0_;
   std::thread worker_;
 };
 
