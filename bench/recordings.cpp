@@ -147,12 +147,17 @@ void plain_decode(const std::string& path, std::int64_t frames, double fps) {
 int run(const Settings& s) {
   const std::vector<std::string> clips = make_clips(s);
   const auto frames_each = static_cast<std::int64_t>(s.seconds * s.fps);
-  const double plain = cpu_seconds(apart([&] {
-    std::vector<std::thread> t;
-    for (const auto& c : clips)
-      t.emplace_back([&c, frames_each, &s] { plain_decode(c, frames_each, s.fps); });
-    for (auto& x : t) x.join();
-  }));
+  // The plain decode runs before the playback and again after it: a shared machine's speed
+  // drifts by a fifth within minutes, and the mean of the two brackets the playback.
+  auto plain_decode_all = [&] {
+    return cpu_seconds(apart([&] {
+      std::vector<std::thread> t;
+      for (const auto& c : clips)
+        t.emplace_back([&c, frames_each, &s] { plain_decode(c, frames_each, s.fps); });
+      for (auto& x : t) x.join();
+    }));
+  };
+  const double plain_before = plain_decode_all();
 
   if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   desktop::SdlLibrary sdl;
@@ -216,6 +221,8 @@ int run(const Settings& s) {
   rusage playing{};
   getrusage(RUSAGE_SELF, &playing);
   const double playing_peak = static_cast<double>(playing.ru_maxrss) / 1024.0;
+  const double plain_after = plain_decode_all();
+  const double plain = (plain_before + plain_after) / 2;
 
   // A seek of 5 s and its first exact picture, as a screen recording's sparse keyframes make it.
   double seek_ms = 0;
@@ -235,10 +242,11 @@ int run(const Settings& s) {
   std::printf(
       "recordings  %zu angles %dx%d@%g kf %ds, %s view, %ld frames: late %ld (inexact %ld, "
       "worst over %.1f ms), switches %ld with %ld not exact at once, cpu %.2f s vs plain decode "
-      "%.2f s = %.2fx, peak %.0f MB (%.0f MB an angle; %.0f MB while playing), seek 5 s %.0f ms\n",
+      "%.2f s (%.2f before, %.2f after) = %.2fx, peak %.0f MB (%.0f MB an angle; %.0f MB while "
+      "playing), seek 5 s %.0f ms\n",
       angles, s.width, s.height, s.fps, s.keyframe, s.view.c_str(), static_cast<long>(frames), late,
-      inexact, worst_over, switches, switch_late, cpu, plain, plain > 0 ? cpu / plain : 0, peak,
-      peak / static_cast<double>(angles), playing_peak, seek_ms);
+      inexact, worst_over, switches, switch_late, cpu, plain, plain_before, plain_after,
+      plain > 0 ? cpu / plain : 0, peak, peak / static_cast<double>(angles), playing_peak, seek_ms);
   // For bench/run's table.
   std::printf(
       "RESULT late_frames %ld\nRESULT inexact_frames %ld\nRESULT switch_late %ld\n"
