@@ -25,6 +25,7 @@
 
 #include "backends/desktop/desktop_app.h"
 #include "backends/desktop/window.h"
+#include "bench/measure.h"
 #include "bench/screen_code.h"
 #include "controller/new_behaviour_script.h"
 #include "demo/frame_code.h"
@@ -33,18 +34,12 @@
 namespace {
 
 using namespace mav;
+using bench::cpu_seconds;
 using Clock = std::chrono::steady_clock;
 
 std::int64_t now_ns() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
       .count();
-}
-
-double cpu_seconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // A line of /proc/self/status ("VmRSS:", "Threads:"), as a number.

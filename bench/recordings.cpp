@@ -10,8 +10,6 @@
 //                   [--keyframe S] [--clips DIR]
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <chrono>
@@ -21,12 +19,11 @@
 #include <thread>
 
 #include "backends/desktop/desktop_backend.h"
-#include "backends/desktop/ffmpeg_handles.h"
-#include "backends/desktop/media_input.h"
 #include "backends/desktop/recording_probe.h"
 #include "backends/desktop/scene_renderer.h"
 #include "backends/desktop/thread_latency.h"
 #include "backends/desktop/window.h"
+#include "bench/measure.h"
 #include "demo/media_writer.h"
 #include "engine/runtime.h"
 #include "recordings/recordings_controller.h"
@@ -39,6 +36,7 @@ extern "C" {
 namespace {
 
 using namespace mav;
+using namespace mav::bench;
 using Clock = std::chrono::steady_clock;
 
 struct Settings {
@@ -50,32 +48,6 @@ struct Settings {
   int keyframe = 1;  // seconds between keyframes
   std::string clips = "bench-clips";
 };
-
-double cpu_seconds(const rusage& u) {
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-double cpu_seconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return cpu_seconds(u);
-}
-
-// Runs work in a child process, so that its time and memory are not the playback's; returns
-// what the child used.
-rusage apart(const std::function<void()>& work) {
-  const pid_t child = fork();
-  if (child == 0) {
-    work();
-    _exit(0);
-  }
-  int status = 0;
-  rusage u{};
-  wait4(child, &status, 0, &u);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("a child failed");
-  return u;
-}
 
 std::vector<std::string> make_clips(const Settings& s) {
   std::filesystem::create_directories(s.clips);
@@ -103,7 +75,7 @@ std::vector<std::string> make_clips(const Settings& s) {
     missing.emplace_back(name, d);
   }
   if (!missing.empty()) {
-    apart([&] {
+    run_apart("the clip maker", [&] {
       std::vector<std::thread> makers;
       for (auto& [path, desc] : missing) {
         std::cout << "making " << path << "\n" << std::flush;
@@ -119,45 +91,13 @@ std::vector<std::string> make_clips(const Settings& s) {
   return paths;
 }
 
-// Decodes `frames` frames of a clip with plain libavcodec, each no sooner than its time.
-void plain_decode(const std::string& path, std::int64_t frames, double fps) {
-  desktop::MediaInput in(path);
-  AVFormatContext* fmt = in.format();
-  const int index = in.best_stream(AVMEDIA_TYPE_VIDEO, "video");
-  const AVCodec* dec = avcodec_find_decoder(fmt->streams[index]->codecpar->codec_id);
-  desktop::CodecContextPtr codec(avcodec_alloc_context3(dec));
-  avcodec_parameters_to_context(codec.get(), fmt->streams[index]->codecpar);
-  codec->thread_count = 1;
-  avcodec_open2(codec.get(), dec, nullptr);
-  desktop::FramePtr frame = desktop::make_frame();
-  desktop::PacketPtr packet = desktop::make_packet();
-  std::int64_t done = 0;
-  const auto start = Clock::now();
-  while (done < frames && av_read_frame(fmt, packet.get()) >= 0) {
-    std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
-                                              std::chrono::duration<double>(done / fps)));
-    if (packet->stream_index == index) {
-      avcodec_send_packet(codec.get(), packet.get());
-      while (avcodec_receive_frame(codec.get(), frame.get()) == 0) ++done;
-    }
-    av_packet_unref(packet.get());
-  }
-}
-
 int run(const Settings& s) {
   const std::vector<std::string> clips = make_clips(s);
   const auto frames_each = static_cast<std::int64_t>(s.seconds * s.fps);
-  // The plain decode runs before the playback and again after it: a shared machine's speed
-  // drifts by a fifth within minutes, and the mean of the two brackets the playback.
-  auto plain_decode_all = [&] {
-    return cpu_seconds(apart([&] {
-      std::vector<std::thread> t;
-      for (const auto& c : clips)
-        t.emplace_back([&c, frames_each, &s] { plain_decode(c, frames_each, s.fps); });
-      for (auto& x : t) x.join();
-    }));
-  };
-  const double plain_before = plain_decode_all();
+  // The plain decode runs before the playback and again after it (in this process, which has
+  // threads by then): a shared machine's speed drifts by a fifth within minutes.
+  Bracket plain;
+  plain.before = plain_decode_apart(clips, frames_each, s.fps);
 
   if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   desktop::SdlLibrary sdl;
@@ -220,9 +160,7 @@ int run(const Settings& s) {
   const double cpu = cpu_seconds() - cpu_start;
   rusage playing{};
   getrusage(RUSAGE_SELF, &playing);
-  const double playing_peak = static_cast<double>(playing.ru_maxrss) / 1024.0;
-  const double plain_after = plain_decode_all();
-  const double plain = (plain_before + plain_after) / 2;
+  const double playing_peak = peak_megabytes(playing);
 
   // A seek of 5 s and its first exact picture, as a screen recording's sparse keyframes make it.
   double seek_ms = 0;
@@ -235,9 +173,8 @@ int run(const Settings& s) {
     renderer.draw(rt.scene(), Clock::now() + std::chrono::seconds(10), false);
     seek_ms = std::chrono::duration<double>(Clock::now() - t0).count() * 1000;
   }
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  const double peak = static_cast<double>(u.ru_maxrss) / 1024.0;
+  const double peak = peak_megabytes();
+  plain.after = plain_decode_all(clips, frames_each, s.fps);
   const auto angles = settings.angles.size();
   std::printf(
       "recordings  %zu angles %dx%d@%g kf %ds, %s view, %ld frames: late %ld (inexact %ld, "
@@ -245,14 +182,13 @@ int run(const Settings& s) {
       "%.2f s (%.2f before, %.2f after) = %.2fx, peak %.0f MB (%.0f MB an angle; %.0f MB while "
       "playing), seek 5 s %.0f ms\n",
       angles, s.width, s.height, s.fps, s.keyframe, s.view.c_str(), static_cast<long>(frames), late,
-      inexact, worst_over, switches, switch_late, cpu, plain, plain_before, plain_after,
-      plain > 0 ? cpu / plain : 0, peak, peak / static_cast<double>(angles), playing_peak, seek_ms);
+      inexact, worst_over, switches, switch_late, cpu, plain.mean(), plain.before, plain.after,
+      plain.ratio(cpu), peak, peak / static_cast<double>(angles), playing_peak, seek_ms);
   // For bench/run's table.
   std::printf(
       "RESULT late_frames %ld\nRESULT inexact_frames %ld\nRESULT switch_late %ld\n"
       "RESULT cpu_ratio %.3f\nRESULT mb_per_angle %.1f\nRESULT seek_ms %.0f\n",
-      late, inexact, switch_late, plain > 0 ? cpu / plain : 0, peak / static_cast<double>(angles),
-      seek_ms);
+      late, inexact, switch_late, plain.ratio(cpu), peak / static_cast<double>(angles), seek_ms);
   return 0;
 }
 
