@@ -17,8 +17,7 @@ case "${1:-}" in
 esac
 build=${MAV_BUILD_DIR:-build}
 if [ ! -x "$build/mav" ] || [ ! -x "$build/tests/mav_desktop_tests" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAV_WERROR=ON > /dev/null
-  cmake --build "$build"
+  ./scripts/build.sh
 fi
 mav=$build/mav
 work=$(mktemp -d "${TMPDIR:-/tmp}/mav-faults-XXXXXX")

@@ -2,14 +2,12 @@
 # Makes the Debian package, checks that its Depends name the package of every shared library the
 # viewer links, installs it with apt-get and runs the installed viewer: --version, and a scripted
 # run of the installed demo in a window on a virtual display. The package is removed again at
-# the end (MAV_PACKAGE_KEEP=1 keeps it installed). Builds in the same tree and with the same
-# flags as scripts/test.sh, so that nothing is compiled twice.
+# the end (MAV_PACKAGE_KEEP=1 keeps it installed). Builds in the tree of scripts/build.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 build=${MAV_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAV_WERROR=ON > /dev/null
-cmake --build "$build" --target mav demo_scene
+./scripts/build.sh mav demo_scene
 rm -f "$build"/mav_*.deb
 (cd "$build" && cpack -G DEB > /dev/null)
 deb=$(ls "$build"/mav_*.deb)

@@ -6,8 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 if [ ! -x "$build/mav" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-  cmake --build "$build"
+  MAV_BUILD_DIR=$build ./scripts/build.sh
 fi
 out="$PWD/docs/screenshots"
 mkdir -p "$out"

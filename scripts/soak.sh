@@ -12,8 +12,7 @@ cd "$(dirname "$0")/.."
 what=${1:-both}
 build=${MAV_BUILD_DIR:-build}
 if [ ! -x "$build/mav" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAV_WERROR=ON > /dev/null
-  cmake --build "$build"
+  ./scripts/build.sh
 fi
 mav=$(realpath "$build/mav")
 work=$(mktemp -d "${TMPDIR:-/tmp}/mav-soak-XXXXXX")
