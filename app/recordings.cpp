@@ -198,6 +198,7 @@ int run_recordings(const Options& options) {
   desktop::DesktopOptions d;
   d.script = options.script;
   d.store = options.store;
+  d.light_hidden_angles = options.light_hidden_angles;
   d.verbose = options.verbose;
   d.host = [&settings, &store](engine::Backend& backend) -> std::optional<desktop::HostedScene> {
     try {
