@@ -129,6 +129,7 @@ int run(const Settings& s) {
   long late = 0, inexact = 0, switches = 0, switch_late = 0;
   double worst_over = 0;
   const double cpu_start = cpu_seconds();
+  const double loop_start = cpu_seconds(RUSAGE_THREAD);  // the frame loop's own: it draws
   const auto wall = Clock::now();
   for (int f = 0; f < frames; ++f) {
     const auto slot = wall + std::chrono::duration_cast<Clock::duration>(
@@ -140,8 +141,10 @@ int run(const Settings& s) {
     tap(platform::Key::Tab, switching);
     rt.frame(static_cast<float>(frame_time));
     const long before = renderer.views_late();
-    renderer.draw(rt.scene(), Clock::now() + std::chrono::milliseconds(12), false);
-    SDL_RenderPresent(window.renderer());
+    // As the viewer's frame loop: a frame that looks as the last one is not presented again.
+    if (renderer.draw(rt.scene(), Clock::now() + std::chrono::milliseconds(12), false)) {
+      SDL_RenderPresent(window.renderer());
+    }
     const bool exact = renderer.views_late() == before;
     if (!exact) ++inexact;
     if (switching) {
@@ -158,6 +161,7 @@ int run(const Settings& s) {
                                              std::chrono::duration<double>(frame_time)));
   }
   const double cpu = cpu_seconds() - cpu_start;
+  const double loop_cpu = cpu_seconds(RUSAGE_THREAD) - loop_start;
   rusage playing{};
   getrusage(RUSAGE_SELF, &playing);
   const double playing_peak = peak_megabytes(playing);
@@ -178,12 +182,15 @@ int run(const Settings& s) {
   const auto angles = settings.angles.size();
   std::printf(
       "recordings  %zu angles %dx%d@%g kf %ds, %s view, %ld frames: late %ld (inexact %ld, "
-      "worst over %.1f ms), switches %ld with %ld not exact at once, cpu %.2f s vs plain decode "
+      "worst over %.1f ms), switches %ld with %ld not exact at once, cpu %.2f s (frame loop %.2f "
+      "s) "
+      "vs plain decode "
       "%.2f s (%.2f before, %.2f after) = %.2fx, peak %.0f MB (%.0f MB an angle; %.0f MB while "
       "playing), seek 5 s %.0f ms\n",
       angles, s.width, s.height, s.fps, s.keyframe, s.view.c_str(), static_cast<long>(frames), late,
-      inexact, worst_over, switches, switch_late, cpu, plain.mean(), plain.before, plain.after,
-      plain.ratio(cpu), peak, peak / static_cast<double>(angles), playing_peak, seek_ms);
+      inexact, worst_over, switches, switch_late, cpu, loop_cpu, plain.mean(), plain.before,
+      plain.after, plain.ratio(cpu), peak, peak / static_cast<double>(angles), playing_peak,
+      seek_ms);
   // For bench/run's table.
   std::printf(
       "RESULT late_frames %ld\nRESULT inexact_frames %ld\nRESULT switch_late %ld\n"

@@ -322,6 +322,20 @@ TEST_F(DesktopRender, AFrameWhereOnlyATurningIndicatorChangedRedrawsOnlyItsPart)
   draw->draw(scene, SceneRenderer::Clock::now(), false);
   EXPECT_EQ(draw->full_draws(), full + 2);
   EXPECT_FALSE(draw->draw(scene, SceneRenderer::Clock::now(), false)) << "nothing changed";
+  // A clear element draws nothing whatever it holds: a hidden control bar's seek bar and clock
+  // moving on are no change.
+  engine::Node& seek = scene.add_node("seek", NodeKind::Slider, nullptr);
+  seek.set_size({600, 20});
+  seek.set_color({1, 1, 1, 0});
+  engine::Node& clock = scene.add_node("clock", NodeKind::Text, nullptr);
+  clock.set_size({200, 40});
+  clock.set_color({1, 1, 1, 0});
+  draw->draw(scene, SceneRenderer::Clock::now(), false);
+  seek.set_value(0.5f);
+  clock.set_text("0:01");
+  EXPECT_FALSE(draw->draw(scene, SceneRenderer::Clock::now(), false));
+  clock.set_color({1, 1, 1, 1});
+  EXPECT_TRUE(draw->draw(scene, SceneRenderer::Clock::now(), false)) << "shown again";
 }
 
 TEST(DesktopFonts, FontsAreFoundByPatternAndAPatternNoFontMatchesIsNotFound) {

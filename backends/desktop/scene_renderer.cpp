@@ -116,7 +116,10 @@ std::uint64_t SceneRenderer::look(const engine::Scene& scene, Clock::time_point 
     mix_value(n->rect());
     mix_value(n->color());
     mix_value(n->rotation());
-    switch (n->kind()) {
+    // A clear element draws nothing, whatever it holds: a hidden control bar's moving seek bar
+    // and clock are not a change. (A view is drawn opaque whatever its colour.)
+    const bool clear = n->kind() != engine::NodeKind::View && n->color().a <= 0;
+    switch (clear ? engine::NodeKind::Object : n->kind()) {
       case engine::NodeKind::Image:
         mix_value(n->picture());
         if (n->fill_of() != nullptr) mix_value(n->fill_of()->value());
