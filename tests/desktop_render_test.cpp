@@ -58,6 +58,19 @@ class DesktopRender : public ::testing::Test {
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
   }
 
+  // The frame code of the picture in the width x height at the screen's bottom-left corner.
+  int frame_shown(int width, int height) const {
+    std::vector<std::uint8_t> luma(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const platform::Color c = at(static_cast<float>(x), static_cast<float>(height - 1 - y));
+        luma[static_cast<size_t>(y) * width + x] =
+            static_cast<std::uint8_t>(255 * (0.299f * c.r + 0.587f * c.g + 0.114f * c.b));
+      }
+    }
+    return demo::FrameCode::read(luma.data(), width, width, height).frame;
+  }
+
   SurfacePtr target;
   RendererPtr renderer;
   std::unique_ptr<TextRenderer> text;
@@ -190,16 +203,8 @@ TEST_F(DesktopRender, ViewsShowTheirPlayersPictureForItsTime) {
     const int height = (width * 3 + 3) / 4;
     v.set_size({static_cast<float>(width), static_cast<float>(height)});
     render();
-    std::vector<std::uint8_t> luma(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        const platform::Color c = at(static_cast<float>(x), static_cast<float>(height - 1 - y));
-        luma[static_cast<size_t>(y) * width + x] =
-            static_cast<std::uint8_t>(255 * (0.299f * c.r + 0.587f * c.g + 0.114f * c.b));
-      }
-    }
     if (width >= 200) {
-      EXPECT_EQ(demo::FrameCode::read(luma.data(), width, width, height).frame, 30);
+      EXPECT_EQ(frame_shown(width, height), 30);
     } else {
       EXPECT_FALSE(looks(at(width / 2.0f, height / 2.0f), {0, 0, 0, 1})) << "the picture is drawn";
     }
@@ -209,6 +214,62 @@ TEST_F(DesktopRender, ViewsShowTheirPlayersPictureForItsTime) {
   EXPECT_FALSE(draw->draw(scene, SceneRenderer::Clock::now(), false));
   player.set_time(1.5);
   EXPECT_TRUE(draw->draw(scene, SceneRenderer::Clock::now() + std::chrono::seconds(3), false));
+}
+
+// A shown view's decoder scales each frame to the view's size as it decodes it (cheaper than the
+// frame loop's scaling it later, out of cache); the screen shows the same frames, pixel for pixel,
+// and a hidden view's decoder stops making copies.
+TEST_F(DesktopRender, AShownViewsFramesComeScaledByItsDecoderAndLookTheSame) {
+  auto source = std::make_shared<VideoSource>();
+  source->info = probe_video(test::test_clip("view", {.length = 2}));
+  DesktopMovieClip clip("view", source);
+  DesktopPlayer player("p"), fresh("fresh");
+  player.set_clip(&clip);
+  fresh.set_clip(&clip);
+  engine::Node& v = scene.add_node("view", NodeKind::View, nullptr);
+  v.set_size({200, 150});
+  v.set_player(&player);
+  player.play();
+  int copied = 0;
+  for (int k = 0; k < 30; ++k) {
+    player.advance(1 / 30.0);
+    render();
+    EXPECT_EQ(frame_shown(200, 150), player.frame());
+    const AVFrame* sized = player.sized_picture();
+    if (sized != nullptr && sized->width == 200 && sized->height == 150) ++copied;
+  }
+  EXPECT_GE(copied, 20) << "all but the frames decoded before the first draw";
+  ASSERT_NE(player.sized_picture(), nullptr);
+  // The same frame scaled by the renderer itself: the first picture of a player never drawn.
+  auto pixels = [&] {
+    std::vector<platform::Color> p;
+    for (int y = 0; y < 150; ++y) {
+      for (int x = 0; x < 200; ++x) p.push_back(at(static_cast<float>(x), static_cast<float>(y)));
+    }
+    return p;
+  };
+  const auto from_copy = pixels();
+  fresh.set_time(player.time());
+  v.set_player(&fresh);
+  render();
+  EXPECT_EQ(fresh.sized_picture(), nullptr);
+  const auto own = pixels();
+  EXPECT_TRUE(std::equal(own.begin(), own.end(), from_copy.begin(),
+                         [](auto a, auto b) { return a.r == b.r && a.g == b.g && a.b == b.b; }));
+  // Hidden: once the frames decoded before are used up, none comes with a copy.
+  fresh.play();
+  for (int k = 0; k < 8; ++k) {
+    fresh.advance(1 / 30.0);
+    render();
+  }
+  EXPECT_NE(fresh.sized_picture(), nullptr);
+  v.set_enabled(false);
+  render();
+  for (int k = 0; k < 12; ++k) {
+    fresh.advance(1 / 30.0);
+    fresh.picture(SceneRenderer::Clock::now() + std::chrono::seconds(3));
+  }
+  EXPECT_EQ(fresh.sized_picture(), nullptr);
 }
 
 // Each view's texture and scaled picture take megabytes, a text's hundreds of kilobytes: they

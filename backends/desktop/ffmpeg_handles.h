@@ -31,6 +31,10 @@ struct SwsFree {
 struct SwrFree {
   void operator()(SwrContext* s) const { swr_free(&s); }
 };
+struct BufferPoolFree {
+  // Buffers still in use go back to the system as they are released.
+  void operator()(AVBufferPool* p) const { av_buffer_pool_uninit(&p); }
+};
 
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
@@ -38,6 +42,7 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using CodecParametersPtr = std::unique_ptr<AVCodecParameters, CodecParametersFree>;
 using SwsPtr = std::unique_ptr<SwsContext, SwsFree>;
 using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;
+using BufferPoolPtr = std::unique_ptr<AVBufferPool, BufferPoolFree>;
 
 inline FramePtr make_frame() { return FramePtr(av_frame_alloc()); }
 inline PacketPtr make_packet() { return PacketPtr(av_packet_alloc()); }

@@ -105,7 +105,12 @@ std::uint64_t SceneRenderer::look(const engine::Scene& scene, Clock::time_point 
       if (n->enabled() && n->active_in_hierarchy()) it->second = false;
     }
   }
-  for (const auto& [p, hidden] : hidden_) p->set_hidden(hidden);
+  for (const auto& [p, hidden] : hidden_) {
+    p->set_hidden(hidden);
+    // A hidden angle's decoder makes no copies for the screen; a shown one's is told its size
+    // as its view is drawn.
+    if (hidden) p->set_shown_size(0, 0);
+  }
   now_.clear();
   for (const engine::Node* n : scene.draw_order()) {
     if (n->kind() == engine::NodeKind::Object || !n->active_in_hierarchy()) continue;
@@ -470,7 +475,7 @@ void SceneRenderer::draw_view(const engine::Node& n, SDL_FRect dst) {
   }
   VideoTexture& vt = videos_[player];
   vt.last_drawn = draws_;
-  SDL_Texture* t = video_texture(vt, *f, player->picture_serial(), at);
+  SDL_Texture* t = video_texture(vt, *player, *f, at);
   if (t == nullptr) return;
   tint(t, n.color());
   const SDL_Rect picture{0, 0, vt.w, vt.h};
@@ -481,8 +486,9 @@ void SceneRenderer::draw_view(const engine::Node& n, SDL_FRect dst) {
   }
 }
 
-SDL_Texture* SceneRenderer::video_texture(VideoTexture& vt, const AVFrame& f, std::uint64_t serial,
+SDL_Texture* SceneRenderer::video_texture(VideoTexture& vt, DesktopPlayer& player, const AVFrame& f,
                                           SDL_FRect& at) {
+  const std::uint64_t serial = player.picture_serial();
   int w = f.width, h = f.height;
   Uint32 format = SDL_PIXELFORMAT_IYUV;
   if (scale_on_cpu_) {
@@ -549,6 +555,11 @@ SDL_Texture* SceneRenderer::video_texture(VideoTexture& vt, const AVFrame& f, st
   // Without the plane scaler's fast path (another CPU, or a picture shrunk to less than a
   // quarter), swscale scales.
   const bool own_scaler = vt.luma->fast() && vt.chroma->fast();
+  // The decoder makes the next frames' copies at this size, while they are fresh in its cache.
+  player.set_shown_size(own_scaler ? w : 0, own_scaler ? h : 0);
+  const AVFrame* sized = player.sized_picture();
+  const bool ready = own_scaler && sized != nullptr && sized->width == w && sized->height == h &&
+                     sized->format == format_in;
   if (!own_scaler) {
     vt.scaler.reset(sws_getCachedContext(vt.scaler.release(), f.width, f.height, format_in, w, h,
                                          format_in, SWS_BILINEAR, nullptr, nullptr, nullptr));
@@ -581,7 +592,10 @@ SDL_Texture* SceneRenderer::video_texture(VideoTexture& vt, const AVFrame& f, st
     vt.matrix = matrix;
     vt.full_range = full;
   }
-  if (own_scaler) {
+  const AVFrame* planes = vt.scaled.get();
+  if (ready) {
+    planes = sized;  // scaled by the decoder already
+  } else if (own_scaler) {
     vt.luma->scale(f.data[0], f.linesize[0], vt.scaled->data[0], vt.scaled->linesize[0]);
     for (int p = 1; p <= 2; ++p) {
       vt.chroma->scale(f.data[p], f.linesize[p], vt.scaled->data[p], vt.scaled->linesize[p]);
@@ -591,7 +605,7 @@ SDL_Texture* SceneRenderer::video_texture(VideoTexture& vt, const AVFrame& f, st
               vt.scaled->linesize);
   }
   auto* out = static_cast<std::uint8_t*>(pixels);
-  sws_scale(vt.converter.get(), vt.scaled->data, vt.scaled->linesize, 0, h, &out, &pitch);
+  sws_scale(vt.converter.get(), planes->data, planes->linesize, 0, h, &out, &pitch);
   SDL_UnlockTexture(vt.texture.get());
   return vt.texture.get();
 }

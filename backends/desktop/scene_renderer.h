@@ -111,8 +111,9 @@ class SceneRenderer {
   void draw_view(const engine::Node& n, SDL_FRect dst);
   // The view's texture showing frame f: the frame as it is, in YUV, for a renderer that scales
   // it; or, for one that draws on the CPU, the frame scaled to the size `at` takes on the output
-  // (which may narrow `at` by an output pixel).
-  SDL_Texture* video_texture(VideoTexture& vt, const AVFrame& f, std::uint64_t serial,
+  // (which may narrow `at` by an output pixel), from the decoder's copy at that size where it
+  // made one.
+  SDL_Texture* video_texture(VideoTexture& vt, DesktopPlayer& player, const AVFrame& f,
                              SDL_FRect& at);
   void draw_text(const engine::Node& n, SDL_FRect dst);
   void fill(SDL_FRect r, platform::Color c, double angle = 0, const SDL_FPoint* centre = nullptr);

@@ -79,7 +79,7 @@ void VideoDecoder::start(std::shared_ptr<VideoSource> source, std::int64_t start
     request_ = {std::move(source), start < 0 ? 0 : start, generation};
     has_request_ = true;
     abort_ = true;
-    for (DecodedPicture& p : queue_) spent_.push_back(std::move(p.frame));
+    for (DecodedPicture& p : queue_) spend(p);
     queue_.clear();
     failure_.clear();
     notice_.clear();
@@ -89,6 +89,16 @@ void VideoDecoder::start(std::shared_ptr<VideoSource> source, std::int64_t start
     ramp_up();
   }
   work_cv_.notify_all();
+}
+
+void VideoDecoder::spend(DecodedPicture& p) {
+  if (p.frame) spent_.push_back(std::move(p.frame));
+  if (p.sized) spent_.push_back(std::move(p.sized));
+}
+
+void VideoDecoder::set_shown_size(int w, int h) {
+  const bool fits = w > 0 && h > 0 && w <= 0xffff && h <= 0xffff;
+  shown_size_ = fits ? static_cast<std::uint32_t>(w) << 16 | static_cast<std::uint32_t>(h) : 0;
 }
 
 void VideoDecoder::let_go(FramePtr frame) {
@@ -141,7 +151,7 @@ bool VideoDecoder::present(const FramePosition& target, DecodedPicture& shown,
     while (!queue_.empty()) {
       DecodedPicture& f = queue_.front();
       if (f.at.generation != target.generation) {
-        spent_.push_back(std::move(f.frame));
+        spend(f);
         queue_.pop_front();
         took = true;
         continue;
@@ -149,7 +159,7 @@ bool VideoDecoder::present(const FramePosition& target, DecodedPicture& shown,
       const bool stale = !shown.frame || shown.at.generation != target.generation;
       if (!before_or_at(f.at, target) && !stale) break;
       const bool past = !before_or_at(f.at, target);
-      if (shown.frame) spent_.push_back(std::move(shown.frame));
+      spend(shown);
       shown = std::move(f);
       queue_.pop_front();
       handed_ = shown.at;
@@ -275,6 +285,8 @@ bool VideoDecoder::open_codec(std::string& error) {
 
 bool VideoDecoder::apply(const Request& r, std::string& error) {
   generation_ = r.generation;
+  // The spent copies are released by now: their memory goes back before a seek's pictures come.
+  copier_.drop_pool();
   light_pictured_ = false;  // a new time: a hidden angle's picture is made for it
   pass_ = 0;
   if (r.source == nullptr) {
@@ -610,6 +622,14 @@ bool VideoDecoder::emit(FramePtr frame, std::int64_t index, DecodedPicture& out)
     if (sws_ == nullptr) return false;
     sws_scale(sws_.get(), frame->data, frame->linesize, 0, frame->height, yuv->data, yuv->linesize);
     frame = std::move(yuv);
+  }
+  // None while a seek's burst runs, when the set's pictures are at their peak: the renderer
+  // scales those few frames itself.
+  const std::uint32_t size = shown_size_;
+  if (size == 0) {
+    copier_.drop_pool();  // hidden: its copies' memory goes as they are released
+  } else if (!bursting_) {
+    out.sized = copier_.copy(*frame, static_cast<int>(size >> 16), static_cast<int>(size & 0xffff));
   }
   out.frame = std::move(frame);
   out.at = {generation_, pass_, index};

@@ -13,6 +13,7 @@
 
 #include "backends/desktop/ffmpeg_handles.h"
 #include "backends/desktop/kept_packets.h"
+#include "backends/desktop/sized_copy.h"
 #include "backends/desktop/video_clip.h"
 
 namespace mav::desktop {
@@ -30,6 +31,7 @@ struct FramePosition {
 
 struct DecodedPicture {
   FramePtr frame;  // planar YUV 4:2:0
+  FramePtr sized;  // its copy at the size it is shown at, where the decoder was told one
   FramePosition at;
 };
 
@@ -59,6 +61,10 @@ class VideoDecoder {
 
   // A player at rest needs only the frame it shows next; a playing one the whole queue ahead.
   void set_playing(bool playing);
+
+  // The size the frames are shown at, in pixels of the output, or 0 x 0 for none: frames decoded
+  // from now on come with a copy at that size (see SizedCopier).
+  void set_shown_size(int w, int h);
 
   // Light: the player's angle is not shown. The decoder then reads on with the player's time and
   // keeps the packets since the last keyframe (up to kKeptBytes; past that it decodes every
@@ -119,6 +125,7 @@ class VideoDecoder {
   std::int64_t index_of(const AVFrame* f) const;
   void end_clip();
   bool emit(FramePtr frame, std::int64_t index, DecodedPicture& out);
+  void spend(DecodedPicture& p);  // under mutex_
   void close();
 
   const size_t full_depth_;
@@ -150,6 +157,7 @@ class VideoDecoder {
   FramePosition handed_;
   std::atomic<bool> abort_{false};
   std::atomic<long> light_keyframes_{0}, light_others_{0}, burst_frames_{0}, requests_{0};
+  std::atomic<std::uint32_t> shown_size_{0};  // width << 16 | height
 
   // The worker's own.
   std::vector<FramePtr> letting_go_;
@@ -159,6 +167,7 @@ class VideoDecoder {
   FramePtr frame_ = make_frame();
   PacketPtr packet_ = make_packet();
   SwsPtr sws_;
+  SizedCopier copier_;
   std::uint64_t generation_ = 0;
   std::uint64_t pass_ = 0;
   std::int64_t skip_until_ = 0;

@@ -111,6 +111,9 @@ void DesktopPlayer::follow(bool wrapped) {
 }
 
 void DesktopPlayer::seek() {
+  // The renderer has the shown picture's copy in its texture by now: let go of it before the
+  // decoder starts over, so that it is not held while a seek's pictures come (their peak).
+  decoder_.let_go(std::move(shown_.sized));
   ++generation_;
   pass_ = 0;
   decoder_.start(clip_ ? clip_->source() : nullptr, frame(), generation_);
@@ -120,6 +123,7 @@ void DesktopPlayer::take(Clock::time_point deadline, bool* exact) {
   if (clip_ == nullptr) {
     if (shown_.frame) {
       decoder_.let_go(std::move(shown_.frame));
+      decoder_.let_go(std::move(shown_.sized));
       shown_ = {};
       ++serial_;
     }

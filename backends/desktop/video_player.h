@@ -47,6 +47,10 @@ class DesktopPlayer final : public engine::EnginePlayer {
   // decoded (after a seek or a new clip). Null when no picture exists yet. exact tells whether
   // the picture is the frame for the current time.
   const AVFrame* picture(Clock::time_point deadline, bool* exact = nullptr);
+  // The copy of picture() at the size set below, if the decoder made one.
+  const AVFrame* sized_picture() const { return shown_.sized.get(); }
+  // Told by the renderer, in output pixels (0 x 0: hidden, or not scaled on the CPU).
+  void set_shown_size(int w, int h) { decoder_.set_shown_size(w, h); }
   // Changes whenever picture() hands out another frame.
   std::uint64_t picture_serial() const { return serial_; }
   // The index of the frame picture() last handed out, or -1.
