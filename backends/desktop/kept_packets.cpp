@@ -43,13 +43,11 @@ int usable_cores() {
   return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-CodecContextPtr open_burst_decoder(const AVCodecParameters& par) {
+CodecContextPtr open_burst_decoder(const AVCodecParameters& par, int threads) {
   const AVCodec* dec = avcodec_find_decoder(par.codec_id);
   CodecContextPtr c(dec ? avcodec_alloc_context3(dec) : nullptr);
   if (c == nullptr || avcodec_parameters_to_context(c.get(), &par) < 0) return nullptr;
-  // Four at most: more added little to a burst and much to its memory (each thread holds
-  // pictures of its own).
-  c->thread_count = std::min(usable_cores(), 4);
+  c->thread_count = std::max(1, std::min(usable_cores(), threads));
   c->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   if (avcodec_open2(c.get(), dec, nullptr) < 0) return nullptr;
   return c;

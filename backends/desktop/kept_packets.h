@@ -31,9 +31,9 @@ class KeptPackets {
 };
 
 // A second decoder context for bursts, with as many threads as the cores this process may run
-// on (frame and slice threads; a context's thread count is fixed when it opens). Null when it
-// cannot be opened.
-CodecContextPtr open_burst_decoder(const AVCodecParameters& par);
+// on, up to threads (frame and slice threads; a context's thread count is fixed when it opens).
+// Null when it cannot be opened.
+CodecContextPtr open_burst_decoder(const AVCodecParameters& par, int threads);
 
 // The cores this process may run on.
 int usable_cores();

@@ -484,7 +484,8 @@ bool VideoDecoder::end_burst(std::string& error) {
 
 void VideoDecoder::begin_burst() {
   if (burst_ == nullptr) {
-    burst_ = open_burst_decoder(*input_->format()->streams[source_->info.stream]->codecpar);
+    burst_ = open_burst_decoder(*input_->format()->streams[source_->info.stream]->codecpar,
+                                hidden_ ? kHiddenBurstThreads : kBurstThreads);
   }
   bursting_ = burst_ != nullptr;
   // The one-thread context's pictures (its pool keeps them after a flush) are let go while the

@@ -62,6 +62,15 @@ class VideoDecoder {
   // A player at rest needs only the frame it shows next; a playing one the whole queue ahead.
   void set_playing(bool playing);
 
+  // Whether no view shows the player's pictures. A hidden decoder's seeks decode on fewer
+  // threads: a set's seek peak is its bursts' pictures, and a hidden angle's exact frame is
+  // needed only once it is shown.
+  void set_hidden(bool hidden) { hidden_ = hidden; }
+  // Threads of a burst: more added little to one and much to its memory (each thread holds
+  // pictures of its own).
+  static constexpr int kBurstThreads = 4;
+  static constexpr int kHiddenBurstThreads = 2;
+
   // The size the frames are shown at, in pixels of the output, or 0 x 0 for none: frames decoded
   // from now on come with a copy at that size (see SizedCopier).
   void set_shown_size(int w, int h);
@@ -158,6 +167,7 @@ class VideoDecoder {
   std::atomic<bool> abort_{false};
   std::atomic<long> light_keyframes_{0}, light_others_{0}, burst_frames_{0}, requests_{0};
   std::atomic<std::uint32_t> shown_size_{0};  // width << 16 | height
+  std::atomic<bool> hidden_{false};
 
   // The worker's own.
   std::vector<FramePtr> letting_go_;

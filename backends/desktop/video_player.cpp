@@ -154,6 +154,7 @@ void DesktopPlayer::set_light_when_hidden(bool light) {
 void DesktopPlayer::set_hidden(bool hidden) {
   if (hidden == hidden_) return;
   hidden_ = hidden;
+  decoder_.set_hidden(hidden);
   decoder_.set_light(light_when_hidden_ && hidden_);
 }
 
