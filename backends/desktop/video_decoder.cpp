@@ -624,12 +624,12 @@ bool VideoDecoder::emit(FramePtr frame, std::int64_t index, DecodedPicture& out)
     sws_scale(sws_.get(), frame->data, frame->linesize, 0, frame->height, yuv->data, yuv->linesize);
     frame = std::move(yuv);
   }
-  // None while a seek's burst runs, when the set's pictures are at their peak: the renderer
-  // scales those few frames itself.
   const std::uint32_t size = shown_size_;
   if (size == 0) {
     copier_.drop_pool();  // hidden: its copies' memory goes as they are released
   } else if (!bursting_) {
+    // None while a seek's burst runs, when the set's pictures are at their peak: the renderer
+    // scales those few frames itself.
     out.sized = copier_.copy(*frame, static_cast<int>(size >> 16), static_cast<int>(size & 0xffff));
   }
   out.frame = std::move(frame);
