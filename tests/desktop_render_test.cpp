@@ -58,6 +58,16 @@ class DesktopRender : public ::testing::Test {
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
   }
 
+  // A frame-labelled test clip of 2 s, for views.
+  DesktopMovieClip& view_clip() {
+    if (!clip_) {
+      auto source = std::make_shared<VideoSource>();
+      source->info = probe_video(test::test_clip("view", {.length = 2}));
+      clip_ = std::make_unique<DesktopMovieClip>("view", source);
+    }
+    return *clip_;
+  }
+
   // The frame code of the picture in the width x height at the screen's bottom-left corner.
   int frame_shown(int width, int height) const {
     std::vector<std::uint8_t> luma(static_cast<size_t>(width) * height);
@@ -76,6 +86,7 @@ class DesktopRender : public ::testing::Test {
   std::unique_ptr<TextRenderer> text;
   std::unique_ptr<SceneRenderer> draw;
   engine::Scene scene;
+  std::unique_ptr<DesktopMovieClip> clip_;
 };
 
 ::testing::AssertionResult looks(platform::Color got, platform::Color want) {
@@ -180,9 +191,7 @@ TEST_F(DesktopRender, SlidersShowTheirValue) {
 }
 
 TEST_F(DesktopRender, ViewsShowTheirPlayersPictureForItsTime) {
-  auto source = std::make_shared<VideoSource>();
-  source->info = probe_video(test::test_clip("view", {.length = 2}));
-  DesktopMovieClip clip("view", source);
+  DesktopMovieClip& clip = view_clip();
   DesktopPlayer player("p");
   player.set_clip(&clip);
   player.set_time(1.0);
@@ -220,9 +229,7 @@ TEST_F(DesktopRender, ViewsShowTheirPlayersPictureForItsTime) {
 // frame loop's scaling it later, out of cache); the screen shows the same frames, pixel for pixel,
 // and a hidden view's decoder stops making copies.
 TEST_F(DesktopRender, AShownViewsFramesComeScaledByItsDecoderAndLookTheSame) {
-  auto source = std::make_shared<VideoSource>();
-  source->info = probe_video(test::test_clip("view", {.length = 2}));
-  DesktopMovieClip clip("view", source);
+  DesktopMovieClip& clip = view_clip();
   DesktopPlayer player("p"), fresh("fresh");
   player.set_clip(&clip);
   fresh.set_clip(&clip);
@@ -276,9 +283,7 @@ TEST_F(DesktopRender, AShownViewsFramesComeScaledByItsDecoderAndLookTheSame) {
 // are kept while the element is drawn and a little after (an angle switched away and back), then
 // let go.
 TEST_F(DesktopRender, TheTexturesOfViewsAndTextsNoLongerDrawnAreLetGo) {
-  auto source = std::make_shared<VideoSource>();
-  source->info = probe_video(test::test_clip("view", {.length = 2}));
-  DesktopMovieClip clip("view", source);
+  DesktopMovieClip& clip = view_clip();
   DesktopPlayer first("first"), second("second");
   first.set_clip(&clip);
   second.set_clip(&clip);

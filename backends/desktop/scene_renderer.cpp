@@ -105,12 +105,7 @@ std::uint64_t SceneRenderer::look(const engine::Scene& scene, Clock::time_point 
       if (n->enabled() && n->active_in_hierarchy()) it->second = false;
     }
   }
-  for (const auto& [p, hidden] : hidden_) {
-    p->set_hidden(hidden);
-    // A hidden angle's decoder makes no copies for the screen; a shown one's is told its size
-    // as its view is drawn.
-    if (hidden) p->set_shown_size(0, 0);
-  }
+  for (const auto& [p, hidden] : hidden_) p->set_hidden(hidden);
   now_.clear();
   for (const engine::Node* n : scene.draw_order()) {
     if (n->kind() == engine::NodeKind::Object || !n->active_in_hierarchy()) continue;

@@ -64,8 +64,12 @@ class VideoDecoder {
 
   // Whether no view shows the player's pictures. A hidden decoder's seeks decode on fewer
   // threads: a set's seek peak is its bursts' pictures, and a hidden angle's exact frame is
-  // needed only once it is shown.
-  void set_hidden(bool hidden) { hidden_ = hidden; }
+  // needed only once it is shown. It makes no copies for the screen (see set_shown_size) until
+  // it is shown and told a size again.
+  void set_hidden(bool hidden) {
+    hidden_ = hidden;
+    if (hidden) shown_size_ = 0;
+  }
   // Threads of a burst: more added little to one and much to its memory (each thread holds
   // pictures of its own).
   static constexpr int kBurstThreads = 4;
@@ -203,7 +207,6 @@ class VideoDecoder {
   FramePtr last_skipped_;
   std::int64_t last_skipped_index_ = -1;
 
-  Clock::time_point dbg_t0_;
   std::thread worker_;
 };
 
